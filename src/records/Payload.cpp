@@ -67,6 +67,8 @@ Payload::SourceRow Payload::SourceRow::fromJson(const QJsonValue &value, const Q
     };
 }
 
+bool Payload::SourceRow::operator==(const SourceRow &) const = default;
+
 Payload::Sources Payload::Sources::fromJson(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);

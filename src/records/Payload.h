@@ -80,7 +80,8 @@ struct Payload {
         std::optional<QList<SourceRow>> children;
 
         static SourceRow fromJson(const QJsonValue &value, const QString &path = {});
-        bool operator==(const SourceRow &) const = default;
+        // Defaulted in the .cpp: in the class, Qt's container traits would recurse through `children`.
+        bool operator==(const SourceRow &) const;
     };
 
     // The simple sources table.

@@ -81,6 +81,8 @@ Table::Row Table::Row::fromJson(const QJsonValue &value, const QString &path)
     };
 }
 
+bool Table::Row::operator==(const Row &) const = default;
+
 Table Table::fromJson(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);

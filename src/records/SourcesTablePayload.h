@@ -78,7 +78,8 @@ struct SourcesTablePayload {
         bool isExpandable() const { return children && !children->isEmpty(); }
 
         static Row fromJson(const QJsonValue &value, const QString &path = {});
-        bool operator==(const Row &) const = default;
+        // Defaulted in the .cpp: in the class, Qt's container traits would recurse through `children`.
+        bool operator==(const Row &) const;
     };
 
     std::optional<bool> spendFreshnessUnavailable;
