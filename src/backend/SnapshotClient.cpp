@@ -1,0 +1,426 @@
+#include "backend/SnapshotClient.h"
+
+#include "backend/CookieJar.h"
+#include "backend/Perf.h"
+#include "backend/ServiceRequest.h"
+#include "backend/SnapshotError.h"
+#include "records/APIError.h"
+#include "records/CancellationError.h"
+#include "records/DecodeError.h"
+#include "records/TransportError.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+bool isInteger(const QJsonValue &value)
+{
+    // toInteger falls back to the default unless the number is integral and fits in 64 bits.
+    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
+}
+
+// Parses any JSON text, top-level fragments included.
+std::optional<QJsonValue> parseAny(const QByteArray &bytes, QString *error = nullptr)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error == QJsonParseError::NoError)
+        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
+    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']');
+    if (wrapped.isArray() && wrapped.array().size() == 1) return wrapped.array().at(0);
+    if (error) *error = parseError.errorString();
+    return std::nullopt;
+}
+
+QByteArray serialize(const QJsonValue &document)
+{
+    return document.isArray() ? QJsonDocument(document.toArray()).toJson(QJsonDocument::Compact)
+                              : QJsonDocument(document.toObject()).toJson(QJsonDocument::Compact);
+}
+
+QString keyText(const QJsonValue &element)
+{
+    if (element.isString()) return element.toString();
+    if (isInteger(element)) return QString::number(element.toInteger());
+    // Anything else by its JSON text, which is at least stable.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
+}
+
+std::optional<QJsonValue> walk(QJsonValue node, const QJsonArray &path, qsizetype at, const QJsonValue &value,
+                               bool remove)
+{
+    const QJsonValue element = path.at(at);
+    const bool last = at == path.size() - 1;
+
+    if (node.isArray() && isInteger(element) && element.toInteger() >= 0) {
+        if (last && remove) return node;
+        QJsonArray array = node.toArray();
+        node = QJsonValue(); // the array is now held once, so changing it copies nothing
+        const qint64 index = element.toInteger();
+        if (index - array.size() >= SnapshotClient::maxPadding) return std::nullopt;
+        while (array.size() <= index)
+            array.append(QJsonValue::Null);
+        if (last) {
+            array.replace(index, value);
+        } else {
+            QJsonValue child = array.at(index);
+            array.replace(index, QJsonValue::Null);
+            auto walked = walk(std::move(child), path, at + 1, value, remove);
+            if (!walked) return std::nullopt;
+            array.replace(index, *walked);
+        }
+        return array;
+    }
+
+    QJsonObject object = node.isObject() ? node.toObject() : QJsonObject();
+    node = QJsonValue();
+    const QString key = keyText(element);
+    if (!last) {
+        QJsonValue child = object.value(key);
+        if (!child.isUndefined()) object.insert(key, QJsonValue::Null);
+        auto walked = walk(std::move(child), path, at + 1, value, remove);
+        if (!walked) return std::nullopt;
+        object.insert(key, *walked);
+    } else if (remove) {
+        object.remove(key);
+    } else {
+        object.insert(key, value);
+    }
+    return object;
+}
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
+
+QByteArray SnapshotClient::Stored::toFile() const
+{
+    const QJsonObject object{
+        {QStringLiteral("key"), key},
+        {QStringLiteral("version"), version},
+        {QStringLiteral("build"), build},
+        {QStringLiteral("computedAt"), computedAt},
+        {QStringLiteral("data"), QString::fromLatin1(data.toBase64())},
+    };
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<SnapshotClient::Stored> SnapshotClient::Stored::fromFile(const QByteArray &bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject()) return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue key = object.value(QStringLiteral("key"));
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    const QJsonValue build = object.value(QStringLiteral("build"));
+    const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
+    const QJsonValue data = object.value(QStringLiteral("data"));
+    if (!key.isString() || !isInteger(version) || !build.isString() || !computedAt.isDouble() ||
+        !data.isString())
+        return std::nullopt;
+    auto decoded =
+        QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return Stored{key.toString(), version.toInteger(), build.toString(), computedAt.toDouble(),
+                  decoded.decoded};
+}
+
+SnapshotClient *SnapshotClient::shared()
+{
+    static SnapshotClient *instance = [] {
+        auto *network = new QNetworkAccessManager;
+        CookieJar::shared()->attach(network);
+        const QString directory =
+            QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/snapshots");
+        return new SnapshotClient(network, directory, new QSettings);
+    }();
+    return instance;
+}
+
+SnapshotClient::SnapshotClient(QNetworkAccessManager *network, QString directory, QSettings *settings,
+                               QObject *parent)
+    : QObject(parent), m_network(network), m_settings(settings),
+      m_directory(QDir::cleanPath(QDir(directory).absolutePath()))
+{}
+
+QByteArray SnapshotClient::serializeParams(const QJsonObject &params)
+{
+    // QJsonObject keeps its keys sorted and Qt never escapes "/".
+    return QJsonDocument(params).toJson(QJsonDocument::Compact);
+}
+
+QString SnapshotClient::fileName(const QString &key)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex()) +
+           QStringLiteral(".json");
+}
+
+std::optional<QString> SnapshotClient::key(const QString &kind, const QJsonObject &params,
+                                           const std::optional<QString> &workspace) const
+{
+    if (!m_scope) return std::nullopt;
+    QString prefix = *m_scope;
+    if (workspace) {
+        const qsizetype colon = m_scope->indexOf(QLatin1Char(':'));
+        prefix = (colon < 0 ? QString() : m_scope->left(colon)) + QLatin1Char(':') + *workspace;
+    }
+    return prefix + QChar(0) + kind + QLatin1Char(':') + QString::fromUtf8(serializeParams(params));
+}
+
+std::optional<QJsonValue> SnapshotClient::applyPatch(QJsonValue document, const QJsonArray &operations)
+{
+    for (const QJsonValue &entry : operations) {
+        const QJsonObject operation = entry.toObject();
+        const QJsonValue path = operation.value(QStringLiteral("p"));
+        if (!path.isArray()) continue;
+        const QJsonValue value = operation.value(QStringLiteral("v"));
+        const QJsonArray pathArray = path.toArray();
+        if (pathArray.isEmpty()) {
+            document = value; // undefined when "v" is absent: nothing
+            continue;
+        }
+        const QJsonValue deleteFlag = operation.value(QStringLiteral("d"));
+        const bool remove = isInteger(deleteFlag) && deleteFlag.toInteger() == 1;
+        auto next =
+            setIn(std::move(document), pathArray, value.isUndefined() ? QJsonValue::Null : value, remove);
+        if (!next) return std::nullopt;
+        document = std::move(*next);
+    }
+    if (document.isUndefined()) return QJsonValue(QJsonValue::Null);
+    return document;
+}
+
+std::optional<QJsonValue> SnapshotClient::setIn(QJsonValue node, const QJsonArray &path,
+                                                const QJsonValue &value, bool remove)
+{
+    if (path.isEmpty() || path.size() > maxPathLength)
+        return path.isEmpty() ? std::optional<QJsonValue>(value) : std::nullopt;
+    return walk(std::move(node), path, 0, value, remove);
+}
+
+QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString kind, QJsonObject params,
+                                                            std::optional<QString> workspace,
+                                                            std::optional<qint64> have)
+{
+    if (auto *jar = qobject_cast<CookieJar *>(m_network->cookieJar())) co_await jar->ensureRestored();
+
+    QUrl url = ServiceRequest::url(base, QStringLiteral("api/snapshot/") + kind);
+    // Every value fully percent-encoded: the params hold "&", "=" and "+".
+    QByteArray query = "p=" + QUrl::toPercentEncoding(QString::fromUtf8(serializeParams(params)));
+    if (have) query += "&have=" + QByteArray::number(*have);
+    if (workspace) query += "&workspace=" + QUrl::toPercentEncoding(*workspace);
+    url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+
+    QNetworkRequest request = ServiceRequest::make(url);
+    request.setRawHeader("Accept", "application/json");
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+
+    Perf::Interval interval("snapshot", kind);
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && reply->error() != QNetworkReply::NoError)
+        throw TransportError(reply->errorString(), reply->error());
+
+    Response response;
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.body = reply->readAll();
+    if (reply->hasRawHeader("ETag")) {
+        QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
+        if (etag.startsWith(QLatin1String("W/"))) etag.remove(0, 2);
+        response.etag = etag;
+    }
+    co_return response;
+}
+
+QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJsonObject params,
+                                                   std::optional<QString> workspace)
+{
+    const std::optional<QString> cacheKey = key(kind, params, workspace);
+    if (!cacheKey) throw SnapshotError::noScope();
+
+    const int startedUnder = m_generation;
+    const std::optional<Stored> stored = load(*cacheKey);
+    Response response = co_await fetch(base, kind, params, workspace,
+                                       stored ? std::optional<qint64>(stored->version) : std::nullopt);
+
+    bool etagRefetched = false; // a service that keeps answering a mismatched 304 gets one more try
+    bool fullOnly = false;      // after a refused delta only a whole document will do
+    for (;;) {
+        if (m_generation != startedUnder) throw CancellationError();
+
+        if (fullOnly && response.status != 200) throw SnapshotError::http(response.status);
+
+        if (response.status == 304) {
+            if (!stored) throw SnapshotError::http(304);
+            const QString expected = QLatin1Char('"') + stored->build + QLatin1Char('.') +
+                                     QString::number(stored->version) + QLatin1Char('"');
+            if (!response.etag || *response.etag == expected) co_return stored->data;
+            if (etagRefetched) throw SnapshotError::http(304);
+            etagRefetched = true;
+            response = co_await fetch(base, kind, params, workspace, std::nullopt);
+            continue;
+        }
+
+        if (response.status == 401) throw APIError(QStringLiteral("Not signed in"), 401);
+        if (response.status == 404) throw SnapshotError::notFound();
+        if (response.status != 200) throw SnapshotError::http(response.status);
+
+        QString parseError;
+        const std::optional<QJsonValue> body = parseAny(response.body, &parseError);
+        if (!body) throw DecodeError(QString(), QStringLiteral("invalid JSON: ") + parseError);
+        if (!body->isObject()) throw SnapshotError::badBody();
+        const QJsonObject object = body->toObject();
+
+        QJsonValue document;
+        if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
+            std::optional<QJsonValue> patched;
+            const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
+            const QJsonValue build = object.value(QStringLiteral("build"));
+            const QJsonValue patch = object.value(QStringLiteral("patch"));
+            const QJsonArray operations = patch.toArray();
+            const bool operationsUsable =
+                patch.isArray() &&
+                std::all_of(operations.cbegin(), operations.cend(),
+                            [](const QJsonValue &operation) { return operation.isObject(); });
+            if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
+                build.isString() && build.toString() == stored->build && operationsUsable) {
+                if (auto storedDocument = parseAny(stored->data))
+                    patched = applyPatch(std::move(*storedDocument), operations);
+            }
+            if (!patched) {
+                fullOnly = true;
+                response = co_await fetch(base, kind, params, workspace, std::nullopt);
+                continue;
+            }
+            document = std::move(*patched);
+        } else {
+            document = object.value(QStringLiteral("data"));
+        }
+
+        if (!document.isObject() && !document.isArray()) throw SnapshotError::badBody();
+        const QJsonValue version = object.value(QStringLiteral("version"));
+        if (!isInteger(version)) throw SnapshotError::badBody();
+        const QJsonValue build = object.value(QStringLiteral("build"));
+        const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
+
+        Stored fresh{*cacheKey, version.toInteger(), build.isString() ? build.toString() : QString(),
+                     computedAt.isDouble() ? computedAt.toDouble() : 0.0, serialize(document)};
+        m_knownBuild = fresh.build;
+        remember(fresh);
+        save(fresh);
+        co_return fresh.data;
+    }
+}
+
+std::optional<SnapshotClient::Stored> SnapshotClient::load(const QString &key)
+{
+    if (auto hit = m_memory.constFind(key); hit != m_memory.constEnd()) {
+        if (m_knownBuild && *m_knownBuild != hit->build) return std::nullopt;
+        Stored stored = *hit;
+        remember(stored);
+        if (m_diskOrder) {
+            const QString path = file(key);
+            if (m_diskOrder->removeAll(path) > 0) m_diskOrder->append(path);
+        }
+        return stored;
+    }
+
+    const QString path = file(key);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
+    std::optional<Stored> stored = Stored::fromFile(source.readAll());
+    if (!stored || stored->key != key || (m_knownBuild && *m_knownBuild != stored->build))
+        return std::nullopt;
+    remember(*stored);
+    retainFile(path);
+    return stored;
+}
+
+void SnapshotClient::remember(const Stored &stored)
+{
+    m_memory.insert(stored.key, stored);
+    m_memoryOrder.removeAll(stored.key);
+    m_memoryOrder.append(stored.key);
+    while (m_memoryOrder.size() > memoryLimit)
+        m_memory.remove(m_memoryOrder.takeFirst());
+}
+
+void SnapshotClient::save(const Stored &stored)
+{
+    // Failures leave the entry in memory only.
+    if (!QDir().mkpath(m_directory)) return;
+    const QString path = file(stored.key);
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly)) return;
+    const QByteArray bytes = stored.toFile();
+    if (target.write(bytes) != bytes.size() || !target.commit()) return;
+    retainFile(path);
+}
+
+QString SnapshotClient::file(const QString &key) const
+{
+    return QDir(m_directory).filePath(fileName(key));
+}
+
+void SnapshotClient::retainFile(const QString &path)
+{
+    if (!m_diskOrder) {
+        QFileInfoList entries = QDir(m_directory).entryInfoList({QStringLiteral("*.json")}, QDir::Files);
+        std::stable_sort(entries.begin(), entries.end(), [](const QFileInfo &a, const QFileInfo &b) {
+            return a.lastModified() < b.lastModified(); // unreadable dates are invalid, which sort first
+        });
+        QStringList order;
+        for (const QFileInfo &entry : entries)
+            order.append(entry.absoluteFilePath());
+        m_diskOrder = order;
+    }
+    m_diskOrder->removeAll(path);
+    m_diskOrder->append(path);
+    while (m_diskOrder->size() > diskLimit)
+        QFile::remove(m_diskOrder->takeFirst());
+}
+
+void SnapshotClient::setScope(const std::optional<QString> &scope)
+{
+    if (scope != m_scope) ++m_generation;
+    m_scope = scope;
+    if (scope) m_settings->setValue(scopeKey, *scope);
+}
+
+std::optional<QString> SnapshotClient::savedScope() const
+{
+    const QVariant saved = m_settings->value(scopeKey);
+    if (!saved.isValid()) return std::nullopt;
+    return saved.toString();
+}
+
+void SnapshotClient::clear()
+{
+    ++m_generation;
+    m_scope.reset();
+    m_knownBuild.reset();
+    m_memory.clear();
+    m_memoryOrder.clear();
+    m_diskOrder.reset();
+    m_settings->remove(scopeKey);
+    QDir(m_directory).removeRecursively();
+}

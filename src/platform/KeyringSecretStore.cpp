@@ -1,0 +1,93 @@
+#include "platform/KeyringSecretStore.h"
+
+#include <QCoroSignal>
+#include <qt6keychain/keychain.h>
+
+namespace {
+
+// Runs a started job to its end or until the timeout. Null when it did not answer in time; the
+// job then deletes itself whenever it does finish.
+QCoro::Task<QKeychain::Job *> finish(QKeychain::Job *job, std::chrono::milliseconds timeout)
+{
+    job->setAutoDelete(false);
+    job->setInsecureFallback(false); // never a plain file
+    job->start();
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
+    if (!finished) {
+        job->setAutoDelete(true);
+        co_return nullptr;
+    }
+    co_return job;
+}
+
+bool keyringMissing(QKeychain::Error error)
+{
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
+           error == QKeychain::OtherError || error == QKeychain::AccessDenied;
+}
+
+} // namespace
+
+KeyringSecretStore::KeyringSecretStore(QString service, std::chrono::milliseconds timeout)
+    : m_service(std::move(service)), m_timeout(timeout)
+{}
+
+QCoro::Task<SecretStore::ReadResult> KeyringSecretStore::read(QString account)
+{
+    if (!m_available) co_return ReadResult{Status::Unavailable, {}};
+    auto *job = new QKeychain::ReadPasswordJob(m_service);
+    job->setKey(account);
+    QKeychain::Job *done = co_await finish(job, m_timeout);
+    if (!done) {
+        m_available = false;
+        co_return ReadResult{Status::Unavailable, {}};
+    }
+    ReadResult result;
+    switch (job->error()) {
+    case QKeychain::NoError:
+        result = {Status::Found, job->binaryData()};
+        break;
+    case QKeychain::EntryNotFound:
+        result = {Status::NotFound, {}};
+        break;
+    default:
+        if (keyringMissing(job->error())) m_available = false;
+        result = {Status::Unavailable, {}};
+        break;
+    }
+    job->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<bool> KeyringSecretStore::write(QString account, QByteArray value)
+{
+    if (!m_available) co_return false;
+    auto *job = new QKeychain::WritePasswordJob(m_service);
+    job->setKey(account);
+    job->setBinaryData(value);
+    QKeychain::Job *done = co_await finish(job, m_timeout);
+    if (!done) {
+        m_available = false;
+        co_return false;
+    }
+    const QKeychain::Error error = job->error();
+    if (keyringMissing(error)) m_available = false;
+    job->deleteLater();
+    co_return error == QKeychain::NoError;
+}
+
+QCoro::Task<bool> KeyringSecretStore::remove(QString account)
+{
+    if (!m_available) co_return false;
+    auto *job = new QKeychain::DeletePasswordJob(m_service);
+    job->setKey(account);
+    QKeychain::Job *done = co_await finish(job, m_timeout);
+    if (!done) {
+        m_available = false;
+        co_return false;
+    }
+    const QKeychain::Error error = job->error();
+    if (keyringMissing(error)) m_available = false;
+    job->deleteLater();
+    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+}
