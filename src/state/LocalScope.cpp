@@ -3,6 +3,8 @@
 #include "state/FormatterCache.h"
 #include "state/NumberFormatter.h"
 
+#include <QRegularExpression>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -201,6 +203,597 @@ QString jsFixed(double value, int digits)
     std::string result = value < 0 ? "-" + whole : whole;
     if (digits > 0) result += '.' + kept.substr(kept.size() - digits);
     return QString::fromLatin1(result);
+}
+
+// Status line
+
+namespace {
+
+// Text of one token value by its kind; `digits` are the token's own, when it has them.
+QString tokenText(const QString &kind, double value, std::optional<int> digits, const FrontEnd &fe,
+                  bool compact)
+{
+    if (kind == u"count") {
+        const double count = whole(value);
+        if (compact && std::abs(count) >= 1000) return compactText(count, std::nullopt, digits.value_or(1));
+        return text(formatter(std::nullopt, 0, 0), count);
+    }
+    const auto code = currencyCode(fe.currency);
+    if (!code) return QStringLiteral("Currency unavailable");
+    if (kind == u"ratio") {
+        const int d = digits.value_or(2);
+        return text(formatter(std::nullopt, d, d), value);
+    }
+    if (compact && std::abs(value) >= 1000) return compactText(value, code, digits.value_or(1));
+    const int d = digits.value_or(0);
+    return text(formatter(code, d, d), value);
+}
+
+double perUnit(double amount, double count)
+{
+    return count > 0 ? amount / count : 0;
+}
+
+} // namespace
+
+std::optional<double> sum(const QList<Payload::AccountCounts> &counts,
+                          std::optional<double> Payload::AccountCounts::*field)
+{
+    double total = 0;
+    for (const auto &account : counts) {
+        const auto &count = account.*field;
+        if (!count) return std::nullopt;
+        total += *count;
+    }
+    return total;
+}
+
+std::optional<QString> line(const Payload &payload, const FrontEnd &fe,
+                            const QList<Payload::AccountCounts> &picked, bool compact)
+{
+    if (!payload.template_ || !payload.timeframe) return std::nullopt;
+    // One per thread: a shared QRegularExpression is not safe to match from several threads at once.
+    thread_local const QRegularExpression token(
+        QStringLiteral(R"(\{([a-z]+)(?:@([a-z]+))?(?::([a-z0-9_]+))?(?:\.(\d))?\})"));
+    if (!token.isValid()) return std::nullopt;
+
+    static const QSet<QString> variantNames = {"revenue", "profit", "roas"};
+    static const QSet<QString> localVariants = {"dashboard", "fe", "attributed"};
+    const QString &templateText = *payload.template_;
+    const auto leads = sum(picked, &Payload::AccountCounts::leads);
+    const auto appts = sum(picked, &Payload::AccountCounts::appts);
+    const auto shows = sum(picked, &Payload::AccountCounts::shows);
+
+    QString out;
+    qsizetype cursor = 0;
+    for (auto matches = token.globalMatch(templateText); matches.hasNext();) {
+        const auto match = matches.next();
+        out += QStringView(templateText).mid(cursor, match.capturedStart() - cursor);
+        cursor = match.capturedEnd();
+        // Optional groups need at least one character, so an empty capture means the part is absent.
+        const QString name = match.captured(1);
+        const QString variant = match.captured(2);
+        const QString period = match.captured(3);
+        const QString digitText = match.captured(4);
+
+        const auto kind = tokenKinds().constFind(name);
+        const std::optional<int> digits =
+            digitText.isEmpty() ? std::nullopt : std::optional<int>(digitText.at(0).digitValue());
+        const bool foreign =
+            kind == tokenKinds().constEnd() ||
+            (!variant.isEmpty() && (!sources().contains(variant) || !variantNames.contains(name))) ||
+            (digits && *digits >= 5) || (!period.isEmpty() && !periods().contains(period));
+        // Tokens outside the grammar's sets are not ours to render: they stay as written.
+        if (foreign) {
+            out += match.capturedView(0);
+            continue;
+        }
+        if (!period.isEmpty() && period != *payload.timeframe) return std::nullopt;
+        if (!variant.isEmpty() && !localVariants.contains(variant)) return std::nullopt;
+        if ((!leads && (name == u"leads" || name == u"cpl")) ||
+            (!appts && (name == u"appts" || name == u"cpa")) || (!shows && name == u"shows"))
+            return std::nullopt;
+
+        double value = 0;
+        if (name == u"spend")
+            value = fe.spend;
+        else if (name == u"revenue")
+            value = fe.revenue;
+        else if (name == u"profit")
+            value = fe.revenue - fe.spend;
+        else if (name == u"roas")
+            value = perUnit(fe.revenue, fe.spend);
+        else if (name == u"leads")
+            value = *leads;
+        else if (name == u"cpl")
+            value = perUnit(fe.spend, *leads);
+        else if (name == u"appts")
+            value = *appts;
+        else if (name == u"cpa")
+            value = perUnit(fe.spend, *appts);
+        else if (name == u"shows")
+            value = *shows;
+        else if (name == u"sales")
+            value = fe.sales;
+        else if (name == u"cac")
+            value = perUnit(fe.spend, fe.sales);
+        out += tokenText(kind.value(), value, digits, fe, compact);
+    }
+    out += QStringView(templateText).mid(cursor);
+    return out;
+}
+
+// Local re-aggregation
+
+namespace {
+
+using Row = SourcesTablePayload::Row;
+using Cell = SourcesTablePayload::Cell;
+using Funnel = SourcesTablePayload::Funnel;
+
+enum class Metric {
+    Spend,
+    Impressions,
+    Clicks,
+    LinkClicks,
+    LandingPageViews,
+    Leads,
+    Appointments,
+    AddToCarts,
+    Dms,
+    Cpm,
+    Ctr,
+    Cpc,
+    Cpl,
+    CostPerAppointment,
+    CostPerAddToCart,
+    CostPerDm,
+    SourcesLtv,
+    Ascension,
+    NetCac,
+    Funnel,
+    Other,
+};
+
+enum class Stage { Fe, Be, Blended };
+enum class Measure { Revenue, Roas, Cac, Aov, Sales };
+
+// A column key read once per table rather than once per row.
+struct PlannedColumn {
+    QString key;
+    Metric metric = Metric::Other;
+    Stage stage = Stage::Blended;
+    Measure measure = Measure::Revenue;
+    // One of the funnel ROAS keys, whose cells carry their value and a tone.
+    bool roas = false;
+};
+
+const QHash<QString, Metric> &plainMetrics()
+{
+    static const QHash<QString, Metric> metrics = {
+        {"spend", Metric::Spend},
+        {"sources_ltv", Metric::SourcesLtv},
+        {"ascension", Metric::Ascension},
+        {"impressions", Metric::Impressions},
+        {"cpm", Metric::Cpm},
+        {"clicks", Metric::Clicks},
+        {"ctr", Metric::Ctr},
+        {"cpc", Metric::Cpc},
+        {"linkClicks", Metric::LinkClicks},
+        {"landingPageViews", Metric::LandingPageViews},
+        {"leads", Metric::Leads},
+        {"cpl", Metric::Cpl},
+        {"appointments", Metric::Appointments},
+        {"costPerAppointment", Metric::CostPerAppointment},
+        {"addToCarts", Metric::AddToCarts},
+        {"costPerAddToCart", Metric::CostPerAddToCart},
+        {"dms", Metric::Dms},
+        {"costPerDm", Metric::CostPerDm},
+        {"net_cac", Metric::NetCac},
+    };
+    return metrics;
+}
+
+bool isRoasKey(const QString &key)
+{
+    return key == u"funnel_fe_roas" || key == u"funnel_be_roas" || key == u"funnel_blended_roas";
+}
+
+PlannedColumn plan(const QString &key)
+{
+    PlannedColumn column;
+    column.key = key;
+    column.roas = isRoasKey(key);
+    if (const auto plain = plainMetrics().constFind(key); plain != plainMetrics().constEnd()) {
+        column.metric = plain.value();
+        return column;
+    }
+    static const QHash<QString, Stage> stages = {
+        {"fe", Stage::Fe}, {"be", Stage::Be}, {"blended", Stage::Blended}};
+    static const QHash<QString, Measure> measures = {{"revenue", Measure::Revenue},
+                                                     {"roas", Measure::Roas},
+                                                     {"cac", Measure::Cac},
+                                                     {"aov", Measure::Aov},
+                                                     {"sales", Measure::Sales}};
+    const auto pieces = QStringView(key).split(u'_', Qt::SkipEmptyParts);
+    if (pieces.size() != 3 || pieces[0] != u"funnel") return column;
+    const auto stage = stages.constFind(pieces[1].toString());
+    const auto measure = measures.constFind(pieces[2].toString());
+    if (stage == stages.constEnd() || measure == measures.constEnd()) return column;
+    column.metric = Metric::Funnel;
+    column.stage = stage.value();
+    column.measure = measure.value();
+    return column;
+}
+
+// The table's column keys in order, then "spend"; a repeated key keeps its first place.
+QList<PlannedColumn> plan(const SourcesTablePayload &table)
+{
+    QList<PlannedColumn> out;
+    QSet<QString> seen;
+    const auto add = [&](const QString &key) {
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            out.append(plan(key));
+        }
+    };
+    for (const auto &group : table.groups)
+        for (const auto &tableColumn : group.columns)
+            add(tableColumn.key);
+    add(QStringLiteral("spend"));
+    return out;
+}
+
+std::optional<double> nonZero(double value)
+{
+    return value == 0 ? std::nullopt : std::optional<double>(value);
+}
+
+std::optional<double> nonZero(std::optional<double> value)
+{
+    return value ? nonZero(*value) : std::nullopt;
+}
+
+std::optional<double> ratio(double numerator, double denominator)
+{
+    return denominator == 0 ? std::nullopt : std::optional<double>(numerator / denominator);
+}
+
+// Spend per unit, shown only when there was spend to divide.
+std::optional<double> costPer(double spend, std::optional<double> units)
+{
+    return spend == 0 || !units ? std::nullopt : ratio(spend, *units);
+}
+
+std::optional<double> funnelValue(const PlannedColumn &column, const SourceMetrics &m, const Funnel &funnel)
+{
+    std::optional<double> revenue;
+    double sales = 0;
+    double divisor = 0;
+    switch (column.stage) {
+    case Stage::Fe:
+        if (funnel.frontEndAvailable) revenue = m.feRevenue;
+        sales = divisor = m.feSales;
+        break;
+    case Stage::Be:
+        // The back-end cost per acquisition has no meaningful local form.
+        if (column.measure == Measure::Cac) return std::nullopt;
+        if (funnel.backEndAvailable) revenue = m.beRevenue;
+        sales = divisor = m.beSales;
+        break;
+    case Stage::Blended:
+        if (funnel.frontEndAvailable && funnel.backEndAvailable) revenue = m.feRevenue + m.beRevenue;
+        sales = m.feSales + m.beSales;
+        divisor = m.customers;
+        break;
+    }
+    // Without the stage's revenue none of its figures is trusted.
+    if (!revenue) return std::nullopt;
+    switch (column.measure) {
+    case Measure::Revenue:
+        return nonZero(*revenue);
+    case Measure::Roas:
+        return m.spend > 0 ? nonZero(*revenue / m.spend) : std::nullopt;
+    case Measure::Cac:
+        return m.spend > 0 && divisor > 0 ? std::optional<double>(m.spend / divisor) : std::nullopt;
+    case Measure::Aov:
+        return sales > 0 ? nonZero(*revenue / sales) : std::nullopt;
+    case Measure::Sales:
+        return nonZero(sales);
+    }
+    return std::nullopt;
+}
+
+std::optional<double> columnValue(const PlannedColumn &column, const SourceMetrics &m, const Funnel &funnel)
+{
+    switch (column.metric) {
+    case Metric::Spend:
+        return nonZero(m.spend);
+    case Metric::Impressions:
+        return nonZero(m.impressions);
+    case Metric::Clicks:
+        return nonZero(m.clicks);
+    case Metric::LinkClicks:
+        return nonZero(m.linkClicks);
+    case Metric::LandingPageViews:
+        return nonZero(m.landingPageViews);
+    case Metric::Leads:
+        return nonZero(m.leads);
+    case Metric::Appointments:
+        return nonZero(m.appointments);
+    case Metric::AddToCarts:
+        return nonZero(m.addToCarts);
+    case Metric::Dms:
+        return nonZero(m.dms);
+    case Metric::Cpm:
+        return m.spend == 0 ? std::nullopt : ratio(m.spend * 1000, m.impressions);
+    case Metric::Ctr:
+        return m.clicks == 0 ? std::nullopt : ratio(m.clicks * 100, m.impressions);
+    case Metric::Cpc:
+        return costPer(m.spend, m.clicks);
+    case Metric::Cpl:
+        return costPer(m.spend, m.leads);
+    case Metric::CostPerAppointment:
+        return costPer(m.spend, m.appointments);
+    case Metric::CostPerAddToCart:
+        return costPer(m.spend, m.addToCarts);
+    case Metric::CostPerDm:
+        return costPer(m.spend, m.dms);
+    case Metric::SourcesLtv: {
+        const double revenue = m.feRevenue + m.beRevenue;
+        return revenue == 0 ? std::nullopt : ratio(revenue, m.customers);
+    }
+    case Metric::Ascension:
+        return ratio(m.feAscended * 100, m.feSales);
+    case Metric::NetCac:
+        // Zero and negative costs are real answers here (front-end revenue covering the spend).
+        if (funnel.frontEndAvailable && m.spend > 0 && m.feSales > 0)
+            return (m.spend - m.feRevenue) / m.feSales;
+        return std::nullopt;
+    case Metric::Funnel:
+        return funnelValue(column, m, funnel);
+    case Metric::Other:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+double baseline(const QString &key, const Baselines &baselines)
+{
+    return baselines ? baselines->value(key, 1.0) : 1.0;
+}
+
+QString tone(double value, double baseline)
+{
+    return value >= baseline ? QStringLiteral("success") : QStringLiteral("destructive");
+}
+
+QMap<QString, Cell> rowCells(const QList<PlannedColumn> &columns, const SourceMetrics &metrics,
+                             const std::optional<QString> &currency, const Funnel &funnel,
+                             const Baselines &baselines)
+{
+    QMap<QString, Cell> out;
+    for (const auto &column : columns) {
+        const auto v = columnValue(column, metrics, funnel);
+        Cell cell;
+        cell.text = format(column.key, v, currency);
+        if (v && column.roas) {
+            cell.value = v;
+            cell.tone = tone(*v, baseline(column.key, baselines));
+        }
+        out.insert(column.key, std::move(cell));
+    }
+    return out;
+}
+
+// The tone a valued cell should have after repainting.
+std::optional<QString> repaintedTone(const QString &key, double value, const QMap<QString, double> &baselines)
+{
+    if (!isRoasKey(key)) return std::nullopt;
+    return tone(value, baselines.value(key, 1.0));
+}
+
+// Checked before touching a row, so that unchanged rows and subtrees stay shared with the input.
+bool needsRepaint(const Row &row, const QMap<QString, double> &baselines)
+{
+    for (auto it = row.cells.cbegin(); it != row.cells.cend(); ++it)
+        if (it->value && it->tone != repaintedTone(it.key(), *it->value, baselines)) return true;
+    if (row.children)
+        for (const auto &child : *row.children)
+            if (needsRepaint(child, baselines)) return true;
+    return false;
+}
+
+void repaint(Row &row, const QMap<QString, double> &baselines)
+{
+    QVarLengthArray<std::pair<QString, std::optional<QString>>, 8> changes;
+    for (auto it = row.cells.cbegin(); it != row.cells.cend(); ++it)
+        if (it->value)
+            if (auto tone = repaintedTone(it.key(), *it->value, baselines); tone != it->tone)
+                changes.append({it.key(), std::move(tone)});
+    for (auto &[key, tone] : changes)
+        row.cells[key].tone = std::move(tone);
+    if (row.children)
+        for (qsizetype i = 0; i < row.children->size(); ++i)
+            if (needsRepaint(std::as_const(*row.children).at(i), baselines))
+                repaint((*row.children)[i], baselines);
+}
+
+} // namespace
+
+const QSet<QString> &derivableKeys()
+{
+    static const QSet<QString> keys = [] {
+        const auto metrics = plainMetrics().keys();
+        return QSet<QString>(metrics.begin(), metrics.end());
+    }();
+    return keys;
+}
+
+std::optional<double> value(const QString &key, const SourceMetrics &metrics, const Funnel &funnel)
+{
+    return columnValue(plan(key), metrics, funnel);
+}
+
+QMap<QString, Cell> cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
+                          const Funnel &funnel, const Baselines &baselines)
+{
+    return rowCells(plan(table), metrics, table.currency, funnel, baselines);
+}
+
+std::optional<std::pair<SourcesTablePayload, SourceMetrics>>
+scope(const SourcesTablePayload &table, const QSet<QString> &accounts, const Baselines &baselines)
+{
+    if (!table.funnel) return std::nullopt;
+    const Funnel &funnel = *table.funnel;
+    const auto columns = plan(table);
+    for (const auto &column : columns)
+        if (column.metric == Metric::Other) return std::nullopt;
+
+    QSet<QString> selected;
+    selected.reserve(accounts.size());
+    for (const auto &account : accounts)
+        selected.insert(QStringLiteral("account:") + account);
+
+    QList<Row> rows;
+    SourceMetrics total;
+    for (const auto &row : table.rows) {
+        if (!row.children) continue;
+        QVarLengthArray<const Row *, 64> kept;
+        for (const auto &child : *row.children)
+            if (child.kind == u"account" && selected.contains(child.id)) kept.append(&child);
+        if (kept.isEmpty()) continue;
+
+        SourceMetrics rowTotal;
+        for (const Row *child : kept) {
+            if (!child->metrics) return std::nullopt;
+            rowTotal = rowTotal + *child->metrics;
+        }
+
+        Row narrowed = row;
+        // A row whose children are all picked keeps sharing its child list with the input.
+        if (kept.size() != row.children->size()) {
+            QList<Row> children;
+            children.reserve(kept.size());
+            for (const Row *child : kept)
+                children.append(*child);
+            narrowed.children = std::move(children);
+        }
+        narrowed.cells = rowCells(columns, rowTotal, table.currency, funnel, baselines);
+        rows.append(std::move(narrowed));
+        total = total + rowTotal;
+    }
+
+    SourcesTablePayload narrowed = table;
+    narrowed.rows = std::move(rows);
+    narrowed.totals.cells = rowCells(columns, total, table.currency, funnel, baselines);
+    return std::pair{std::move(narrowed), total};
+}
+
+std::optional<QList<Payload::Tile>> tiles(const QList<Payload::Tile> &tiles, const FrontEnd &fe,
+                                          std::optional<double> activeCampaigns, bool compact)
+{
+    static const QSet<QString> revenueKeys = {"revenue", "funnel_blended_revenue", "funnel_fe_revenue"};
+    static const QSet<QString> roasKeys = {"roas", "effectiveRoas", "funnel_blended_roas", "funnel_fe_roas"};
+    static const QSet<QString> salesKeys = {"sales", "crmSales", "funnel_blended_sales", "funnel_fe_sales"};
+    static const QSet<QString> cacKeys = {"funnel_blended_cac", "funnel_fe_cac"};
+    const QString dash = QStringLiteral("—");
+
+    const auto countText = [&](double value) {
+        const double count = whole(value);
+        if (compact && std::abs(count) >= 1000) return compactText(count, std::nullopt, 1);
+        return text(formatter(std::nullopt, 0, 0), count);
+    };
+    const auto moneyText = [&](double value) {
+        if (compact && std::abs(value) >= 1000) return compactText(value, fe.currency, 1);
+        const auto code = currencyCode(fe.currency);
+        const int minor = code ? currencyDigits(*code) : 2;
+        const bool fractional = std::abs(value - std::round(value)) > 0.00000001;
+        const int d = std::abs(value) < 100 && minor >= 1 && fractional ? minor : 0;
+        return text(formatter(code, d, d), value);
+    };
+
+    QList<Payload::Tile> out;
+    out.reserve(tiles.size());
+    for (const auto &tile : tiles) {
+        const QString &key = tile.key;
+        std::optional<double> number;
+        if (key == u"activeCampaigns") {
+            number = activeCampaigns;
+        } else if (key == u"spend") {
+            number = fe.spend;
+        } else if (revenueKeys.contains(key)) {
+            number = fe.revenue;
+        } else if (roasKeys.contains(key)) {
+            number = ratio(fe.revenue, fe.spend);
+        } else if (salesKeys.contains(key)) {
+            number = fe.sales;
+        } else if (cacKeys.contains(key)) {
+            number = ratio(fe.spend, fe.sales);
+        } else {
+            return std::nullopt;
+        }
+
+        Payload::Tile recomputed = tile;
+        if (!number)
+            recomputed.value = dash;
+        else if (key == u"activeCampaigns")
+            recomputed.value = countText(*number);
+        else if (key.contains(u"roas") || key == u"effectiveRoas")
+            recomputed.value = text(formatter(std::nullopt, 2, 2), *number) + u'x';
+        else if (key.contains(u"sales") || key == u"crmSales")
+            recomputed.value = countText(*number);
+        else
+            recomputed.value = moneyText(*number);
+        out.append(std::move(recomputed));
+    }
+    return out;
+}
+
+SourcesTablePayload recolor(SourcesTablePayload table, const Baselines &baselines)
+{
+    if (!baselines) return table;
+    for (qsizetype i = 0; i < table.rows.size(); ++i)
+        if (needsRepaint(std::as_const(table.rows).at(i), *baselines)) repaint(table.rows[i], *baselines);
+    if (needsRepaint(table.totals, *baselines)) repaint(table.totals, *baselines);
+    return table;
+}
+
+std::optional<Payload> apply(const std::optional<Payload> &payload, const QSet<QString> &accounts,
+                             const Baselines &baselines)
+{
+    if (!payload || !payload->dashboard) return std::nullopt;
+    const auto &dashboard = *payload->dashboard;
+    if (dashboard.partial || !dashboard.sourcesTable || !dashboard.compact || !dashboard.byAccount ||
+        dashboard.sourcesTable->spendFreshnessUnavailable.value_or(false))
+        return std::nullopt;
+
+    auto scoped = scope(*dashboard.sourcesTable, accounts, baselines);
+    if (!scoped) return std::nullopt;
+    const SourceMetrics &total = scoped->second;
+    const FrontEnd fe{total.spend, total.feRevenue, total.feSales, dashboard.sourcesTable->currency};
+
+    QList<Payload::AccountCounts> picked;
+    for (const auto &counts : *dashboard.byAccount)
+        if (accounts.contains(counts.id)) picked.append(counts);
+    const auto activeCampaigns = sum(picked, &Payload::AccountCounts::activeCampaigns);
+
+    auto recomputedTiles = tiles(dashboard.tiles, fe, activeCampaigns, *dashboard.compact);
+    if (!recomputedTiles) return std::nullopt;
+    const auto text = line(*payload, fe, picked, *dashboard.compact);
+    if (!text) return std::nullopt;
+
+    Payload out = *payload;
+    out.text = *text;
+    out.lines = text->split(u'\n');
+    auto &narrowed = *out.dashboard;
+    narrowed.tiles = std::move(*recomputedTiles);
+    narrowed.rows.clear();
+    narrowed.sources.reset();
+    narrowed.sourcesTable = std::move(scoped->first);
+    // Narrowing always starts from the service's payload, never from a narrowed one.
+    narrowed.byAccount.reset();
+    return out;
 }
 
 } // namespace LocalScope
