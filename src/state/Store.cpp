@@ -1,0 +1,549 @@
+#include "state/Store.h"
+
+#include "BuildConfig.h"
+#include "backend/Keychain.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTextBoundaryFinder>
+#include <QTimer>
+#include <algorithm>
+
+namespace {
+
+const QString kServerURL = QStringLiteral("serverURL");
+const QString kEmbedLink = QStringLiteral("embedLink");
+const QString kLegacyWorkspaceId = QStringLiteral("workspaceId");
+const QString kPeriod = QStringLiteral("period");
+const QString kAccountIds = QStringLiteral("accountIds");
+const QString kPlatformIds = QStringLiteral("platformIds");
+const QString kLineTemplate = QStringLiteral("lineTemplate");
+const QString kDashboardTemplate = QStringLiteral("dashboardTemplate");
+const QString kShowChart = QStringLiteral("showChart");
+const QString kRefreshMinutes = QStringLiteral("refreshMinutes");
+const QString kLineIndex = QStringLiteral("lineIndex");
+const QString kMaxLength = QStringLiteral("maxLength");
+const QString kShowIcon = QStringLiteral("showIcon");
+const QString kHideData = QStringLiteral("hideData");
+const QString kStageMarks = QStringLiteral("stageMarks");
+const QString kRoasBaselines = QStringLiteral("roasBaselines");
+const QString kWorkspaceList = QStringLiteral("workspaceList");
+const QString kOrgListsPrefix = QStringLiteral("orgLists:");
+const QString kLastUser = QStringLiteral("lastUser");
+
+QSet<QString> splitIds(const QString &joined)
+{
+    const QStringList parts = joined.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return {parts.begin(), parts.end()};
+}
+
+int intOr(const QVariant &value, int fallback)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : fallback;
+}
+
+// Boundaries of user-perceived characters, so a cut never splits an emoji or an accent.
+QList<qsizetype> graphemeEnds(const QString &text)
+{
+    QList<qsizetype> ends;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    while (finder.toNextBoundary() != -1)
+        ends.append(finder.position());
+    return ends;
+}
+
+} // namespace
+
+Store::Store(Services services, QObject *parent) : QObject(parent), m_services(services)
+{
+    Q_ASSERT(m_services.settings);
+    m_stageMarks = setting(kStageMarks, QStringLiteral("bars")).toString();
+    m_roasBaselines = storedRoasBaselines();
+
+    for (auto signal : {&Store::restoringChanged, &Store::userChanged, &Store::hideDataChanged, &Store::payloadChanged,
+                        &Store::lineIndexChanged, &Store::maxLengthChanged, &Store::errorChanged,
+                        &Store::loadingChanged})
+        connect(this, signal, this, &Store::updateTitle);
+    m_title = title();
+
+    QTimer::singleShot(0, this, [this] { restore(); });
+}
+
+Store::~Store() = default;
+
+Store &Store::shared()
+{
+    // Lives until the process ends, like every shared instance.
+    static Store *instance = new Store({new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"))});
+    return *instance;
+}
+
+template <typename T> void Store::assign(T &field, const T &value, void (Store::*changed)())
+{
+    if (field == value)
+        return;
+    field = value;
+    emit(this->*changed)();
+}
+
+// Published state
+
+void Store::setUser(const std::optional<User> &user) { assign(m_user, user, &Store::userChanged); }
+void Store::setWorkspaces(const QList<Workspace> &workspaces)
+{
+    assign(m_workspaces, workspaces, &Store::workspacesChanged);
+}
+void Store::setActiveWorkspaceId(const std::optional<QString> &id)
+{
+    assign(m_activeWorkspaceId, id, &Store::activeWorkspaceIdChanged);
+}
+void Store::setPayload(const std::optional<Payload> &payload) { assign(m_payload, payload, &Store::payloadChanged); }
+void Store::setError(const std::optional<QString> &error) { assign(m_error, error, &Store::errorChanged); }
+void Store::setUpdatedAt(const std::optional<QDateTime> &at) { assign(m_updatedAt, at, &Store::updatedAtChanged); }
+void Store::setLoading(bool loading) { assign(m_loading, loading, &Store::loadingChanged); }
+void Store::setBudgetProgress(bool on) { assign(m_budgetProgress, on, &Store::budgetProgressChanged); }
+void Store::setStageMarks(const QString &marks)
+{
+    if (m_stageMarks == marks)
+        return;
+    m_stageMarks = marks;
+    m_services.settings->setValue(kStageMarks, marks);
+    emit stageMarksChanged();
+}
+void Store::setSourcesTable(const std::optional<SourcesTablePayload> &table)
+{
+    assign(m_sourcesTable, table, &Store::sourcesTableChanged);
+}
+void Store::setSourcesLoading(bool loading) { assign(m_sourcesLoading, loading, &Store::sourcesLoadingChanged); }
+void Store::setTimeframe(const std::optional<QString> &timeframe)
+{
+    assign(m_timeframe, timeframe, &Store::timeframeChanged);
+}
+void Store::setSwitchingWorkspace(bool switching)
+{
+    assign(m_switchingWorkspace, switching, &Store::switchingWorkspaceChanged);
+}
+void Store::setScopeChanging(bool changing) { assign(m_scopeChanging, changing, &Store::scopeChangingChanged); }
+void Store::setAccounts(const QList<AdAccount> &accounts) { assign(m_accounts, accounts, &Store::accountsChanged); }
+void Store::setRestoring(bool restoring) { assign(m_restoring, restoring, &Store::restoringChanged); }
+void Store::setTemplates(const QList<DashboardTemplate> &templates)
+{
+    assign(m_templates, templates, &Store::templatesChanged);
+}
+void Store::setChart(const std::optional<DashboardChart> &chart) { assign(m_chart, chart, &Store::chartChanged); }
+void Store::setTemplateSync(const std::optional<TemplateSyncSetting> &setting)
+{
+    assign(m_templateSync, setting, &Store::templateSyncChanged);
+}
+void Store::setLaunchAtLoginOn(bool on) { assign(m_launchAtLoginOn, on, &Store::launchAtLoginOnChanged); }
+
+// Persisted settings
+
+QVariant Store::setting(const QString &key, const QVariant &fallback) const
+{
+    return m_services.settings->value(key, fallback);
+}
+
+void Store::writeSetting(const QString &key, const QVariant &value, void (Store::*changed)())
+{
+    const bool same = m_services.settings->contains(key) && m_services.settings->value(key) == value;
+    m_services.settings->setValue(key, value);
+    if (!same)
+        emit(this->*changed)();
+}
+
+QString Store::serverURL() const { return setting(kServerURL, QString::fromLatin1(BuildConfig::webOrigin)).toString(); }
+void Store::setServerURL(const QString &url) { writeSetting(kServerURL, url, &Store::serverURLChanged); }
+QString Store::embedLink() const { return setting(kEmbedLink, QString()).toString(); }
+void Store::setEmbedLink(const QString &link) { writeSetting(kEmbedLink, link, &Store::embedLinkChanged); }
+QString Store::legacyWorkspaceId() const { return setting(kLegacyWorkspaceId, QString()).toString(); }
+void Store::setLegacyWorkspaceId(const QString &id)
+{
+    writeSetting(kLegacyWorkspaceId, id, &Store::legacyWorkspaceIdChanged);
+}
+QString Store::period() const { return setting(kPeriod, QStringLiteral("today")).toString(); }
+void Store::setPeriod(const QString &period) { writeSetting(kPeriod, period, &Store::periodChanged); }
+QString Store::accountIds() const { return setting(kAccountIds, QString()).toString(); }
+void Store::setAccountIds(const QString &ids) { writeSetting(kAccountIds, ids, &Store::accountIdsChanged); }
+QString Store::platformIds() const { return setting(kPlatformIds, QString()).toString(); }
+void Store::setPlatformIds(const QString &ids) { writeSetting(kPlatformIds, ids, &Store::platformIdsChanged); }
+QString Store::lineTemplate() const { return setting(kLineTemplate, QStringLiteral("sales")).toString(); }
+void Store::setLineTemplate(const QString &id) { writeSetting(kLineTemplate, id, &Store::lineTemplateChanged); }
+QString Store::dashboardTemplate() const { return setting(kDashboardTemplate, QStringLiteral("web")).toString(); }
+void Store::setDashboardTemplate(const QString &id)
+{
+    writeSetting(kDashboardTemplate, id, &Store::dashboardTemplateChanged);
+}
+bool Store::hasChosenDashboardTemplate() const { return m_services.settings->contains(kDashboardTemplate); }
+bool Store::showChart() const { return setting(kShowChart, true).toBool(); }
+void Store::setShowChart(bool show) { writeSetting(kShowChart, show, &Store::showChartChanged); }
+int Store::refreshMinutes() const { return intOr(setting(kRefreshMinutes, 5), 5); }
+void Store::setRefreshMinutes(int minutes) { writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged); }
+int Store::lineIndex() const { return intOr(setting(kLineIndex, 0), 0); }
+void Store::setLineIndex(int index) { writeSetting(kLineIndex, index, &Store::lineIndexChanged); }
+int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }
+void Store::setMaxLength(int length) { writeSetting(kMaxLength, length, &Store::maxLengthChanged); }
+bool Store::showIcon() const { return setting(kShowIcon, true).toBool(); }
+void Store::setShowIcon(bool show) { writeSetting(kShowIcon, show, &Store::showIconChanged); }
+bool Store::hideData() const { return setting(kHideData, false).toBool(); }
+void Store::setHideData(bool hide) { writeSetting(kHideData, hide, &Store::hideDataChanged); }
+
+std::optional<QMap<QString, double>> Store::storedRoasBaselines() const
+{
+    const QVariant stored = m_services.settings->value(kRoasBaselines);
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    QMap<QString, double> baselines;
+    const QVariantMap map = stored.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it) {
+        const int type = it.value().typeId();
+        if (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong &&
+            type != QMetaType::Float)
+            return std::nullopt;
+        baselines.insert(it.key(), it.value().toDouble());
+    }
+    return baselines;
+}
+
+void Store::setRoasBaselines(const std::optional<QMap<QString, double>> &baselines)
+{
+    m_roasBaselines = baselines;
+    if (!baselines) {
+        m_services.settings->remove(kRoasBaselines);
+        return;
+    }
+    QVariantMap map;
+    for (auto it = baselines->begin(); it != baselines->end(); ++it)
+        map.insert(it.key(), it.value());
+    m_services.settings->setValue(kRoasBaselines, map);
+}
+
+// Derived values
+
+void Store::updateTitle()
+{
+    const QString next = title();
+    if (next == m_title)
+        return;
+    m_title = next;
+    emit titleChanged();
+}
+
+QString Store::title() const
+{
+    if (!connected())
+        return m_restoring ? QString() : productName;
+    if (hideData())
+        return productName;
+    const QStringList all = lines();
+    const int index = lineIndex();
+    QString line;
+    if (index >= 0 && index < all.size())
+        line = all.at(index);
+    else if (!all.isEmpty())
+        line = all.first();
+    else if (m_error)
+        return QStringLiteral("\u26A0\uFE0E");
+    else if (m_loading)
+        return QStringLiteral("\u2026");
+    else
+        return QStringLiteral("\u2013");
+
+    const int limit = maxLength();
+    const QList<qsizetype> ends = graphemeEnds(line);
+    if (ends.size() <= limit)
+        return line;
+    const qsizetype keep = limit > 1 ? ends.at(limit - 2) : 0;
+    return line.left(keep) + QStringLiteral("\u2026");
+}
+
+QStringList Store::lines() const
+{
+    if (!m_payload)
+        return {};
+    if (!m_payload->lines.isEmpty())
+        return m_payload->lines;
+    if (m_payload->text)
+        return {*m_payload->text};
+    return {};
+}
+
+std::optional<Workspace> Store::currentWorkspace() const
+{
+    if (!m_activeWorkspaceId)
+        return std::nullopt;
+    for (const auto &workspace : m_workspaces)
+        if (workspace.workspaceId == *m_activeWorkspaceId)
+            return workspace;
+    return std::nullopt;
+}
+
+QSet<QString> Store::selectedAccounts() const { return splitIds(accountIds()); }
+QSet<QString> Store::selectedPlatforms() const { return splitIds(platformIds()); }
+
+QList<PlatformGroup> Store::platformGroups() const
+{
+    QList<PlatformGroup> groups;
+    QHash<QString, qsizetype> indexOf;
+    for (const auto &account : m_accounts) {
+        auto found = indexOf.constFind(account.platform);
+        if (found == indexOf.constEnd()) {
+            found = indexOf.insert(account.platform, groups.size());
+            groups.append({account.platform, account.platformLabel, {}});
+        }
+        groups[*found].accounts.append(account);
+    }
+    return groups;
+}
+
+QString Store::effectiveAccounts() const
+{
+    QSet<QString> ids = selectedAccounts();
+    const QSet<QString> platforms = selectedPlatforms();
+    for (const auto &group : platformGroups()) {
+        if (!platforms.contains(group.id))
+            continue;
+        const bool picked = std::any_of(group.accounts.begin(), group.accounts.end(),
+                                        [&](const AdAccount &account) { return ids.contains(account.id); });
+        if (!picked)
+            for (const auto &account : group.accounts)
+                ids.insert(account.id);
+    }
+    QStringList sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.join(QLatin1Char(','));
+}
+
+QSet<QString> Store::accountSet() const { return splitIds(effectiveAccounts()); }
+
+QString Store::key(const QString &accounts, const std::optional<QString> &period) const
+{
+    return QStringList{m_activeWorkspaceId.value_or(QString()), period.value_or(this->period()), accounts,
+                       lineTemplateValue().value_or(QString()), templateCards().value_or(QString())}
+        .join(QLatin1Char('|'));
+}
+
+std::optional<QString> Store::lineTemplateValue() const
+{
+    const QString chosen = dashboardTemplate();
+    for (const auto &dashboard : m_templates)
+        if (dashboard.id == chosen && dashboard.line)
+            return dashboard.line;
+    const QString lineId = lineTemplate();
+    for (const auto &row : lineTemplates())
+        if (row.id == lineId)
+            return row.templateText;
+    return defaultLineTemplate;
+}
+
+std::optional<QString> Store::templateCards() const
+{
+    const QString chosen = dashboardTemplate();
+    const auto found = std::find_if(m_templates.begin(), m_templates.end(),
+                                    [&](const DashboardTemplate &t) { return t.id == chosen; });
+    if (found == m_templates.end())
+        return std::nullopt;
+    constexpr qsizetype maxCards = 12;
+    QStringList keys;
+    for (const auto &row : found->rows)
+        for (const auto &key : row)
+            if (keys.size() < maxCards && !keys.contains(key))
+                keys.append(key);
+    return keys.join(QLatin1Char(','));
+}
+
+QUrl Store::baseURL() const
+{
+    const QUrl url(serverURL(), QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
+        return url;
+    return QUrl(QString::fromLatin1(BuildConfig::webOrigin));
+}
+
+std::optional<QUrl> Store::logoURL(const QString &path) const
+{
+    const QUrl relative(path, QUrl::StrictMode);
+    if (path.isEmpty() || !relative.isValid())
+        return std::nullopt;
+    const QUrl resolved = baseURL().resolved(relative);
+    if (!resolved.isValid() || resolved.host().isEmpty())
+        return std::nullopt;
+    return resolved;
+}
+
+QList<LineTemplate> Store::lineTemplates() const
+{
+    return {
+        {QStringLiteral("sales"), QStringLiteral("Sales"), QStringLiteral("$2.4k ($310/8) 3.21x"),
+         QStringLiteral("{spend} ({cac}/{sales}) {roas.2}x")},
+        {QStringLiteral("leads_sales"), QStringLiteral("Leads & sales"), QStringLiteral("$2.4k ($41/58•$310/8) 3.21x"),
+         QStringLiteral("{spend} ({cpl.0}/{leads}•{cac}/{sales}) {roas.2}x")},
+        {QStringLiteral("fe_sales"), QStringLiteral("Sales · FE ROAS"), QStringLiteral("$2.4k ($310/8) 2.14x"),
+         QStringLiteral("{spend} ({cac}/{sales}) {roas@fe.2}x")},
+        {QStringLiteral("leads_appts"), QStringLiteral("Leads & appointments"),
+         QStringLiteral("$2.4k ($41/58•$175/14) 3.21x"),
+         QStringLiteral("{spend} ({cpl.0}/{leads}•{cpa}/{appts}) {roas.2}x")},
+        {QStringLiteral("lead_gen"), QStringLiteral("Lead gen"), QStringLiteral("$2.4k → 58 @ $41"),
+         QStringLiteral("{spend} → {leads} @ {cpl.0}")},
+        {QStringLiteral("varnos_widgets"), QStringLiteral("Varno's Dashboard"), QStringLiteral("$23k - 1.35x - 1.41x"),
+         QStringLiteral("{spend} - {roas@paid.2}x - {roas.2}x")},
+        {QStringLiteral("profit"), QStringLiteral("Profit"), QStringLiteral("$7.7k rev · $5.3k profit"),
+         QStringLiteral("{revenue} rev · {profit} profit")},
+        {QStringLiteral("web"), QStringLiteral("From ") + baseURL().host(), QStringLiteral("Settings → Embed phone widget"),
+         std::nullopt},
+    };
+}
+
+// Saved lists
+
+void Store::saveWorkspaces()
+{
+    m_services.settings->setValue(kWorkspaceList, SavedWorkspaces{m_workspaces, m_activeWorkspaceId}.toJson());
+}
+
+std::optional<SavedWorkspaces> Store::savedWorkspaces() const
+{
+    const QVariant stored = m_services.settings->value(kWorkspaceList);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return SavedWorkspaces::fromJson(stored.toByteArray());
+}
+
+void Store::saveLists(const QString &workspaceId)
+{
+    const auto held = m_orgLists.constFind(workspaceId);
+    if (held == m_orgLists.constEnd())
+        return;
+    m_services.settings->setValue(kOrgListsPrefix + workspaceId, SavedLists{held->accounts, held->templates}.toJson());
+}
+
+std::optional<SavedLists> Store::savedLists(const QString &workspaceId) const
+{
+    const QVariant stored = m_services.settings->value(kOrgListsPrefix + workspaceId);
+    if (stored.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return SavedLists::fromJson(stored.toByteArray());
+}
+
+// Remembered user
+
+void Store::rememberUser()
+{
+    if (!m_user) {
+        m_services.settings->remove(kLastUser);
+        return;
+    }
+    m_services.settings->setValue(kLastUser, QVariantMap{
+                                                 {QStringLiteral("id"), m_user->id},
+                                                 {QStringLiteral("email"), m_user->email},
+                                                 {QStringLiteral("role"), m_user->role},
+                                                 {QStringLiteral("analyticsAudience"),
+                                                  m_user->analyticsAudience.value_or(QString())},
+                                             });
+}
+
+std::optional<User> Store::lastUser() const
+{
+    const QVariant stored = m_services.settings->value(kLastUser);
+    if (stored.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap map = stored.toMap();
+    for (auto it = map.begin(); it != map.end(); ++it)
+        if (it.value().typeId() != QMetaType::QString)
+            return std::nullopt;
+    const auto field = [&](const char *name) { return map.value(QLatin1String(name)); };
+    if (!field("id").isValid() || !field("email").isValid() || !field("role").isValid())
+        return std::nullopt;
+    User user{field("id").toString(), field("email").toString(), field("role").toString(), std::nullopt};
+    const QString audience = field("analyticsAudience").toString();
+    if (!audience.isEmpty())
+        user.analyticsAudience = audience;
+    return user;
+}
+
+// Organisation lists
+
+bool Store::applyOrgLists(const QString &workspaceId)
+{
+    const auto held = m_orgLists.constFind(workspaceId);
+    if (held == m_orgLists.constEnd())
+        return false;
+    const OrgLists lists = *held;
+    if (lists.accounts)
+        keepAccounts(*lists.accounts);
+    else
+        setAccounts({});
+    if (lists.templates) {
+        if (!hasChosenDashboardTemplate() && lists.templates->mobileDefault)
+            setDashboardTemplate(*lists.templates->mobileDefault);
+        setTemplates(lists.templates->templates);
+    } else {
+        setTemplates({});
+    }
+    return true;
+}
+
+void Store::keepAccounts(const AdAccountList &list)
+{
+    setAccounts(list.accounts);
+    if (list.stageMarks && *list.stageMarks != m_stageMarks)
+        setStageMarks(*list.stageMarks);
+    if (list.roasBaselines && list.roasBaselines != m_roasBaselines)
+        setRoasBaselines(list.roasBaselines);
+
+    QSet<QString> known;
+    for (const auto &account : list.accounts)
+        known.insert(account.id);
+    const QSet<QString> picked = selectedAccounts();
+    QStringList kept;
+    for (const auto &id : picked)
+        if (known.contains(id))
+            kept.append(id);
+    if (kept.size() != picked.size()) {
+        std::sort(kept.begin(), kept.end());
+        setAccountIds(kept.join(QLatin1Char(',')));
+    }
+}
+
+// Launch
+
+QCoro::Task<void> Store::restore()
+{
+    QElapsedTimer started;
+    started.start();
+
+    if (!embedLink().isEmpty()) {
+        setEmbedLink(QString());
+        if (m_services.keychain) {
+            try {
+                co_await m_services.keychain->set(QStringLiteral("embedPassword"), std::nullopt);
+            } catch (const std::exception &) {
+                // The item may already be gone or the keyring may be locked; nothing depends on it.
+            }
+        }
+    }
+
+    const std::optional<User> remembered = lastUser();
+    if (const auto saved = savedWorkspaces(); remembered && saved) {
+        setWorkspaces(saved->workspaces);
+        saveWorkspaces();
+        setActiveWorkspaceId(saved->active);
+        saveWorkspaces();
+        if (m_activeWorkspaceId) {
+            if (const auto lists = savedLists(*m_activeWorkspaceId)) {
+                m_orgLists.insert(*m_activeWorkspaceId, OrgLists{lists->accounts, lists->templates});
+                applyOrgLists(*m_activeWorkspaceId);
+            }
+        }
+    }
+
+    if (remembered) {
+        setUser(remembered);
+        rememberUser();
+    }
+
+    setRestoring(false);
+}

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "records/AdAccount.h"
+#include "records/AdAccountList.h"
+#include "records/DashboardChart.h"
+#include "records/DashboardTemplate.h"
+#include "records/DashboardTemplateList.h"
+#include "records/Payload.h"
+#include "records/SourcesTablePayload.h"
+#include "records/TemplateSyncSetting.h"
+#include "records/User.h"
+#include "records/Workspace.h"
+#include "state/LineTemplate.h"
+#include "state/PlatformGroup.h"
+#include "state/SavedLists.h"
+#include "state/SavedWorkspaces.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QUrl>
+#include <optional>
+
+class QSettings;
+class Keychain;
+
+// The one observable state of the app: what is shown, what the user picked, and the settings behind it.
+// Lives on the main thread; views and the tray item only read it and call its operations.
+class Store : public QObject {
+    Q_OBJECT
+
+    // Published state
+    Q_PROPERTY(std::optional<User> user READ user NOTIFY userChanged)
+    Q_PROPERTY(QList<Workspace> workspaces READ workspaces NOTIFY workspacesChanged)
+    Q_PROPERTY(std::optional<QString> activeWorkspaceId READ activeWorkspaceId NOTIFY activeWorkspaceIdChanged)
+    Q_PROPERTY(std::optional<Payload> payload READ payload NOTIFY payloadChanged)
+    Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
+    Q_PROPERTY(std::optional<QDateTime> updatedAt READ updatedAt NOTIFY updatedAtChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    Q_PROPERTY(bool budgetProgress READ budgetProgress NOTIFY budgetProgressChanged)
+    Q_PROPERTY(QString stageMarks READ stageMarks NOTIFY stageMarksChanged)
+    Q_PROPERTY(std::optional<SourcesTablePayload> sourcesTable READ sourcesTable NOTIFY sourcesTableChanged)
+    Q_PROPERTY(bool sourcesLoading READ sourcesLoading NOTIFY sourcesLoadingChanged)
+    Q_PROPERTY(std::optional<QString> timeframe READ timeframe NOTIFY timeframeChanged)
+    Q_PROPERTY(bool switchingWorkspace READ switchingWorkspace NOTIFY switchingWorkspaceChanged)
+    Q_PROPERTY(bool scopeChanging READ scopeChanging NOTIFY scopeChangingChanged)
+    Q_PROPERTY(QList<AdAccount> accounts READ accounts NOTIFY accountsChanged)
+    Q_PROPERTY(bool restoring READ restoring NOTIFY restoringChanged)
+    Q_PROPERTY(QList<DashboardTemplate> templates READ templates NOTIFY templatesChanged)
+    Q_PROPERTY(std::optional<DashboardChart> chart READ chart NOTIFY chartChanged)
+    Q_PROPERTY(std::optional<TemplateSyncSetting> templateSync READ templateSync NOTIFY templateSyncChanged)
+    Q_PROPERTY(bool launchAtLoginOn READ launchAtLoginOn NOTIFY launchAtLoginOnChanged)
+
+    // Persisted settings
+    Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY serverURLChanged)
+    Q_PROPERTY(QString embedLink READ embedLink WRITE setEmbedLink NOTIFY embedLinkChanged)
+    Q_PROPERTY(QString legacyWorkspaceId READ legacyWorkspaceId WRITE setLegacyWorkspaceId NOTIFY legacyWorkspaceIdChanged)
+    Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY periodChanged)
+    Q_PROPERTY(QString accountIds READ accountIds WRITE setAccountIds NOTIFY accountIdsChanged)
+    Q_PROPERTY(QString platformIds READ platformIds WRITE setPlatformIds NOTIFY platformIdsChanged)
+    Q_PROPERTY(QString lineTemplate READ lineTemplate WRITE setLineTemplate NOTIFY lineTemplateChanged)
+    Q_PROPERTY(QString dashboardTemplate READ dashboardTemplate WRITE setDashboardTemplate NOTIFY dashboardTemplateChanged)
+    Q_PROPERTY(bool showChart READ showChart WRITE setShowChart NOTIFY showChartChanged)
+    Q_PROPERTY(int refreshMinutes READ refreshMinutes WRITE setRefreshMinutes NOTIFY refreshMinutesChanged)
+    Q_PROPERTY(int lineIndex READ lineIndex WRITE setLineIndex NOTIFY lineIndexChanged)
+    Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength NOTIFY maxLengthChanged)
+    Q_PROPERTY(bool showIcon READ showIcon WRITE setShowIcon NOTIFY showIconChanged)
+    Q_PROPERTY(bool hideData READ hideData WRITE setHideData NOTIFY hideDataChanged)
+
+    // Derived
+    Q_PROPERTY(bool connected READ connected NOTIFY userChanged)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+
+public:
+    // What the Store needs from the outside world; tests hand in their own.
+    struct Services {
+        QSettings *settings = nullptr; // required
+        Keychain *keychain = nullptr;  // optional: without one the legacy item is left alone
+    };
+
+    struct OrgLists {
+        std::optional<AdAccountList> accounts;
+        std::optional<DashboardTemplateList> templates;
+    };
+
+    // Creation schedules `restore` on the event loop, as at launch.
+    explicit Store(Services services, QObject *parent = nullptr);
+    ~Store() override;
+
+    static Store &shared();
+
+    static inline const QString productName = QStringLiteral("Marlowfin");
+    static inline const QString defaultLineTemplate = QStringLiteral("{spend} ({cac}/{sales}) {roas.2}x");
+
+    // Published state
+    const std::optional<User> &user() const { return m_user; }
+    void setUser(const std::optional<User> &user);
+    const QList<Workspace> &workspaces() const { return m_workspaces; }
+    void setWorkspaces(const QList<Workspace> &workspaces);
+    const std::optional<QString> &activeWorkspaceId() const { return m_activeWorkspaceId; }
+    void setActiveWorkspaceId(const std::optional<QString> &id);
+    const std::optional<Payload> &payload() const { return m_payload; }
+    void setPayload(const std::optional<Payload> &payload);
+    const std::optional<QString> &error() const { return m_error; }
+    void setError(const std::optional<QString> &error);
+    const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
+    void setUpdatedAt(const std::optional<QDateTime> &at);
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading);
+    bool budgetProgress() const { return m_budgetProgress; }
+    void setBudgetProgress(bool on);
+    QString stageMarks() const { return m_stageMarks; }
+    void setStageMarks(const QString &marks);
+    const std::optional<SourcesTablePayload> &sourcesTable() const { return m_sourcesTable; }
+    void setSourcesTable(const std::optional<SourcesTablePayload> &table);
+    bool sourcesLoading() const { return m_sourcesLoading; }
+    void setSourcesLoading(bool loading);
+    const std::optional<QString> &timeframe() const { return m_timeframe; }
+    void setTimeframe(const std::optional<QString> &timeframe);
+    bool switchingWorkspace() const { return m_switchingWorkspace; }
+    void setSwitchingWorkspace(bool switching);
+    bool scopeChanging() const { return m_scopeChanging; }
+    void setScopeChanging(bool changing);
+    const QList<AdAccount> &accounts() const { return m_accounts; }
+    void setAccounts(const QList<AdAccount> &accounts);
+    bool restoring() const { return m_restoring; }
+    void setRestoring(bool restoring);
+    const QList<DashboardTemplate> &templates() const { return m_templates; }
+    void setTemplates(const QList<DashboardTemplate> &templates);
+    const std::optional<DashboardChart> &chart() const { return m_chart; }
+    void setChart(const std::optional<DashboardChart> &chart);
+    const std::optional<TemplateSyncSetting> &templateSync() const { return m_templateSync; }
+    void setTemplateSync(const std::optional<TemplateSyncSetting> &setting);
+    bool launchAtLoginOn() const { return m_launchAtLoginOn; }
+    void setLaunchAtLoginOn(bool on);
+
+    // Persisted settings
+    QString serverURL() const;
+    void setServerURL(const QString &url);
+    QString embedLink() const;
+    void setEmbedLink(const QString &link);
+    QString legacyWorkspaceId() const;
+    void setLegacyWorkspaceId(const QString &id);
+    QString period() const;
+    void setPeriod(const QString &period);
+    QString accountIds() const;
+    void setAccountIds(const QString &ids);
+    QString platformIds() const;
+    void setPlatformIds(const QString &ids);
+    QString lineTemplate() const;
+    void setLineTemplate(const QString &id);
+    QString dashboardTemplate() const;
+    void setDashboardTemplate(const QString &id);
+    bool hasChosenDashboardTemplate() const;
+    bool showChart() const;
+    void setShowChart(bool show);
+    int refreshMinutes() const;
+    void setRefreshMinutes(int minutes);
+    int lineIndex() const;
+    void setLineIndex(int index);
+    int maxLength() const;
+    void setMaxLength(int length);
+    bool showIcon() const;
+    void setShowIcon(bool show);
+    bool hideData() const;
+    void setHideData(bool hide);
+
+    // Working state kept on disk
+    const std::optional<QMap<QString, double>> &roasBaselines() const { return m_roasBaselines; }
+    void setRoasBaselines(const std::optional<QMap<QString, double>> &baselines);
+
+    // Derived values
+    bool connected() const { return m_user.has_value(); }
+    QString title() const;
+    QStringList lines() const;
+    std::optional<Workspace> currentWorkspace() const;
+    QSet<QString> selectedAccounts() const;
+    QSet<QString> selectedPlatforms() const;
+    QList<PlatformGroup> platformGroups() const;
+    QString effectiveAccounts() const;
+    QSet<QString> accountSet() const;
+    QString key(const QString &accounts, const std::optional<QString> &period = std::nullopt) const;
+    std::optional<QString> lineTemplateValue() const;
+    std::optional<QString> templateCards() const;
+    std::optional<QUrl> logoURL(const QString &path) const;
+    QUrl baseURL() const;
+    QList<LineTemplate> lineTemplates() const;
+
+    // Saved lists
+    void saveWorkspaces();
+    std::optional<SavedWorkspaces> savedWorkspaces() const;
+    void saveLists(const QString &workspaceId);
+    std::optional<SavedLists> savedLists(const QString &workspaceId) const;
+
+    // Remembered user
+    void rememberUser();
+    std::optional<User> lastUser() const;
+
+    // Organisation lists held in memory, by organisation id
+    bool applyOrgLists(const QString &workspaceId);
+    void keepAccounts(const AdAccountList &list);
+
+    QCoro::Task<void> restore();
+
+signals:
+    void userChanged();
+    void workspacesChanged();
+    void activeWorkspaceIdChanged();
+    void payloadChanged();
+    void errorChanged();
+    void updatedAtChanged();
+    void loadingChanged();
+    void budgetProgressChanged();
+    void stageMarksChanged();
+    void sourcesTableChanged();
+    void sourcesLoadingChanged();
+    void timeframeChanged();
+    void switchingWorkspaceChanged();
+    void scopeChangingChanged();
+    void accountsChanged();
+    void restoringChanged();
+    void templatesChanged();
+    void chartChanged();
+    void templateSyncChanged();
+    void launchAtLoginOnChanged();
+
+    void serverURLChanged();
+    void embedLinkChanged();
+    void legacyWorkspaceIdChanged();
+    void periodChanged();
+    void accountIdsChanged();
+    void platformIdsChanged();
+    void lineTemplateChanged();
+    void dashboardTemplateChanged();
+    void showChartChanged();
+    void refreshMinutesChanged();
+    void lineIndexChanged();
+    void maxLengthChanged();
+    void showIconChanged();
+    void hideDataChanged();
+
+    void titleChanged();
+
+private:
+    template <typename T> void assign(T &field, const T &value, void (Store::*changed)());
+    QVariant setting(const QString &key, const QVariant &fallback) const;
+    void writeSetting(const QString &key, const QVariant &value, void (Store::*changed)());
+    void updateTitle();
+    std::optional<QMap<QString, double>> storedRoasBaselines() const;
+
+    Services m_services;
+
+    std::optional<User> m_user;
+    QList<Workspace> m_workspaces;
+    std::optional<QString> m_activeWorkspaceId;
+    std::optional<Payload> m_payload;
+    std::optional<QString> m_error;
+    std::optional<QDateTime> m_updatedAt;
+    bool m_loading = false;
+    bool m_budgetProgress = true;
+    QString m_stageMarks;
+    std::optional<SourcesTablePayload> m_sourcesTable;
+    bool m_sourcesLoading = false;
+    std::optional<QString> m_timeframe;
+    bool m_switchingWorkspace = false;
+    bool m_scopeChanging = false;
+    QList<AdAccount> m_accounts;
+    bool m_restoring = true;
+    QList<DashboardTemplate> m_templates;
+    std::optional<DashboardChart> m_chart;
+    std::optional<TemplateSyncSetting> m_templateSync;
+    bool m_launchAtLoginOn = false;
+
+    std::optional<QMap<QString, double>> m_roasBaselines;
+    QHash<QString, OrgLists> m_orgLists;
+    QString m_title;
+};

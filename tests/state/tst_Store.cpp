@@ -1,0 +1,500 @@
+#include "BuildConfig.h"
+#include "backend/Keychain.h"
+#include "state/Store.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+class RecordingKeychain : public Keychain {
+public:
+    QCoro::Task<void> set(const QString &account, std::optional<QString> value) override
+    {
+        calls.append({account, value});
+        co_return;
+    }
+    QList<QPair<QString, std::optional<QString>>> calls;
+};
+
+User demoUser() { return User{QStringLiteral("u1"), QStringLiteral("ada@example.com"), QStringLiteral("owner"), {}}; }
+
+Payload payloadWithLines(const QStringList &lines)
+{
+    Payload payload;
+    payload.lines = lines;
+    return payload;
+}
+
+AdAccount account(const QString &id, const QString &platform)
+{
+    return AdAccount{id, id.toUpper(), platform, platform + QStringLiteral(" label")};
+}
+
+DashboardTemplate dashboardTemplate(const QString &id, const QList<QStringList> &rows,
+                                    std::optional<QString> line = std::nullopt)
+{
+    DashboardTemplate t;
+    t.id = id;
+    t.name = id;
+    t.rows = rows;
+    t.line = line;
+    return t;
+}
+
+} // namespace
+
+// Each test gets its own settings file, so nothing touches the user's real settings.
+class tst_Store : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QSettings> settings;
+    RecordingKeychain keychain;
+
+    std::unique_ptr<Store> makeStore()
+    {
+        auto store = std::make_unique<Store>(Store::Services{settings.get(), &keychain});
+        return store;
+    }
+
+    std::unique_ptr<Store> restoredStore()
+    {
+        auto store = makeStore();
+        [&] { QTRY_VERIFY(!store->restoring()); }();
+        return store;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        settings = std::make_unique<QSettings>(dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        keychain.calls.clear();
+    }
+
+    void defaultsWithNoStoredSettings()
+    {
+        auto store = makeStore();
+        QCOMPARE(store->title(), QString());
+        QCOMPARE(store->period(), QStringLiteral("today"));
+        QCOMPARE(store->lineTemplate(), QStringLiteral("sales"));
+        QCOMPARE(store->dashboardTemplate(), QStringLiteral("web"));
+        QCOMPARE(store->refreshMinutes(), 5);
+        QCOMPARE(store->maxLength(), 40);
+        QCOMPARE(store->lineIndex(), 0);
+        QVERIFY(store->showChart());
+        QVERIFY(store->showIcon());
+        QVERIFY(!store->hideData());
+        QCOMPARE(store->stageMarks(), QStringLiteral("bars"));
+        QCOMPARE(store->serverURL(), QString::fromLatin1(BuildConfig::webOrigin));
+        QVERIFY(!store->roasBaselines());
+
+        QSignalSpy titleChanged(store.get(), &Store::titleChanged);
+        QTRY_VERIFY(!store->restoring());
+        QCOMPARE(store->title(), QStringLiteral("Marlowfin"));
+        QCOMPARE(titleChanged.count(), 1);
+        QVERIFY(keychain.calls.isEmpty());
+    }
+
+    void settingsPersistAcrossInstances()
+    {
+        {
+            auto store = restoredStore();
+            store->setPeriod(QStringLiteral("last_7"));
+            store->setMaxLength(25);
+            store->setShowIcon(false);
+            store->setStageMarks(QStringLiteral("dots"));
+            store->setRoasBaselines(QMap<QString, double>{{QStringLiteral("a"), 2.5}});
+        }
+        settings->sync();
+        QSettings reread(settings->fileName(), QSettings::IniFormat);
+        Store store({&reread, nullptr});
+        QCOMPARE(store.period(), QStringLiteral("last_7"));
+        QCOMPARE(store.maxLength(), 25);
+        QVERIFY(!store.showIcon());
+        QCOMPARE(store.stageMarks(), QStringLiteral("dots"));
+        QCOMPARE(store.roasBaselines(), (QMap<QString, double>{{QStringLiteral("a"), 2.5}}));
+    }
+
+    void roasBaselinesWithANonNumberAreIgnored()
+    {
+        settings->setValue(QStringLiteral("roasBaselines"),
+                           QVariantMap{{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), QStringLiteral("high")}});
+        auto store = makeStore();
+        QVERIFY(!store->roasBaselines());
+
+        store->setRoasBaselines(std::nullopt);
+        QVERIFY(!settings->contains(QStringLiteral("roasBaselines")));
+    }
+
+    void title_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("lineIndex");
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<bool>("error");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<QString>("expected");
+
+        const QString forty(40, QLatin1Char('x'));
+        QTest::newRow("picked line") << QStringList{"a", "b"} << 1 << 40 << false << false << "b";
+        QTest::newRow("index beyond falls back to first") << QStringList{"a", "b"} << 5 << 40 << false << false << "a";
+        QTest::newRow("negative index falls back to first") << QStringList{"a", "b"} << -1 << 40 << false << false << "a";
+        QTest::newRow("no lines, error") << QStringList{} << 0 << 40 << true << true << QString::fromUtf8("\u26A0\uFE0E");
+        QTest::newRow("no lines, loading") << QStringList{} << 0 << 40 << false << true << QString::fromUtf8("\u2026");
+        QTest::newRow("no lines, idle") << QStringList{} << 0 << 40 << false << false << QString::fromUtf8("\u2013");
+        QTest::newRow("exactly max length") << QStringList{forty} << 0 << 40 << false << false << forty;
+        QTest::newRow("one over max length")
+            << QStringList{forty + "y"} << 0 << 40 << false << false << QString(39, QLatin1Char('x')) + "\u2026";
+        // A family emoji is five code points and eight UTF-16 units, but one character on screen.
+        const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QTest::newRow("emoji counts once") << QStringList{family + "abc"} << 0 << 4 << false << false << family + "abc";
+        QTest::newRow("cut keeps emoji whole")
+            << QStringList{"ab" + family + "cd"} << 0 << 4 << false << false << "ab" + family + "\u2026";
+        const QString accented = QString::fromUtf8("e\u0301");
+        QTest::newRow("cut never splits an accent")
+            << QStringList{accented + accented + accented} << 0 << 2 << false << false << accented + "\u2026";
+    }
+
+    void title()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, lineIndex);
+        QFETCH(int, maxLength);
+        QFETCH(bool, error);
+        QFETCH(bool, loading);
+        QFETCH(QString, expected);
+
+        auto store = restoredStore();
+        store->setUser(demoUser());
+        store->setLineIndex(lineIndex);
+        store->setMaxLength(maxLength);
+        store->setPayload(payloadWithLines(lines));
+        if (error)
+            store->setError(QStringLiteral("boom"));
+        store->setLoading(loading);
+        QCOMPARE(store->title(), expected);
+    }
+
+    void titleHidesDataAndFallsBackToText()
+    {
+        auto store = restoredStore();
+        store->setUser(demoUser());
+        Payload payload;
+        payload.text = QStringLiteral("$1k");
+        store->setPayload(payload);
+        QCOMPARE(store->lines(), QStringList{"$1k"});
+        QCOMPARE(store->title(), QStringLiteral("$1k"));
+
+        QSignalSpy titleChanged(store.get(), &Store::titleChanged);
+        store->setHideData(true);
+        QCOMPARE(store->title(), QStringLiteral("Marlowfin"));
+        QCOMPARE(titleChanged.count(), 1);
+        store->setLoading(true); // no visible change, no signal
+        QCOMPARE(titleChanged.count(), 1);
+    }
+
+    void effectiveAccounts_data()
+    {
+        QTest::addColumn<QString>("accountIds");
+        QTest::addColumn<QString>("platformIds");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("nothing picked means all") << "" << "" << "";
+        QTest::newRow("platform adds its accounts") << "" << "facebook" << "a,b";
+        QTest::newRow("picked account narrows its platform") << "a" << "facebook" << "a";
+        QTest::newRow("other platform still adds all") << "a" << "facebook,google" << "a,c";
+        QTest::newRow("sorted ascending") << "c,a" << "" << "a,c";
+        QTest::newRow("empty parts dropped") << ",b,,a," << "" << "a,b";
+        QTest::newRow("unknown platform adds nothing") << "" << "tiktok" << "";
+    }
+
+    void effectiveAccounts()
+    {
+        QFETCH(QString, accountIds);
+        QFETCH(QString, platformIds);
+        QFETCH(QString, expected);
+
+        auto store = makeStore();
+        store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
+        store->setAccountIds(accountIds);
+        store->setPlatformIds(platformIds);
+        QCOMPARE(store->effectiveAccounts(), expected);
+        const QStringList parts = expected.split(',', Qt::SkipEmptyParts);
+        QCOMPARE(store->accountSet(), QSet<QString>(parts.begin(), parts.end()));
+    }
+
+    void platformGroupsKeepFirstSeenOrder()
+    {
+        auto store = makeStore();
+        store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
+        const QList<PlatformGroup> groups = store->platformGroups();
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].id, QStringLiteral("facebook"));
+        QCOMPARE(groups[0].label, QStringLiteral("facebook label"));
+        QCOMPARE(groups[0].accounts.size(), 2);
+        QCOMPARE(groups[0].accounts[1].id, QStringLiteral("a"));
+        QCOMPARE(groups[1].id, QStringLiteral("google"));
+    }
+
+    void templateValues_data()
+    {
+        QTest::addColumn<QString>("dashboardTemplate");
+        QTest::addColumn<QString>("lineTemplate");
+        QTest::addColumn<QVariant>("expectedLine");  // null QVariant means none
+        QTest::addColumn<QVariant>("expectedCards"); // null QVariant means none
+
+        const QVariant none;
+        QTest::newRow("built-in line, unknown template") << "nope" << "lead_gen" << QVariant("{spend} → {leads} @ {cpl.0}") << none;
+        QTest::newRow("web asks for the service's line") << "nope" << "web" << none << none;
+        QTest::newRow("unlisted line falls back") << "nope" << "gone" << QVariant("{spend} ({cac}/{sales}) {roas.2}x") << none;
+        QTest::newRow("template line wins over web") << "own" << "web" << QVariant("{spend}!") << QVariant("spend");
+        QTest::newRow("no rows gives empty cards") << "empty" << "sales" << QVariant("{spend} ({cac}/{sales}) {roas.2}x") << QVariant("");
+        QTest::newRow("repeated keys once") << "repeats" << "sales" << QVariant("{spend} ({cac}/{sales}) {roas.2}x") << QVariant("spend,roas,cac");
+        QTest::newRow("at most twelve keys") << "many" << "sales" << QVariant("{spend} ({cac}/{sales}) {roas.2}x")
+                                             << QVariant("k1,k2,k3,k4,k5,k6,k7,k8,k9,k10,k11,k12");
+    }
+
+    void templateValues()
+    {
+        QFETCH(QString, dashboardTemplate);
+        QFETCH(QString, lineTemplate);
+        QFETCH(QVariant, expectedLine);
+        QFETCH(QVariant, expectedCards);
+
+        QStringList fifteen;
+        for (int i = 1; i <= 15; ++i)
+            fifteen.append(QStringLiteral("k%1").arg(i));
+        auto store = makeStore();
+        store->setTemplates({
+            ::dashboardTemplate("own", {{"spend"}}, QStringLiteral("{spend}!")),
+            ::dashboardTemplate("empty", {}),
+            ::dashboardTemplate("repeats", {{"spend", "roas"}, {"roas", "cac", "spend"}}),
+            ::dashboardTemplate("many", {fifteen.mid(0, 7), fifteen.mid(7)}),
+        });
+        store->setDashboardTemplate(dashboardTemplate);
+        store->setLineTemplate(lineTemplate);
+
+        const auto line = store->lineTemplateValue();
+        QCOMPARE(line.has_value(), !expectedLine.isNull());
+        if (line)
+            QCOMPARE(*line, expectedLine.toString());
+        const auto cards = store->templateCards();
+        QCOMPARE(cards.has_value(), !expectedCards.isNull());
+        if (cards)
+            QCOMPARE(*cards, expectedCards.toString());
+    }
+
+    void cacheKeyJoinsScope()
+    {
+        auto store = makeStore();
+        store->setActiveWorkspaceId(QStringLiteral("w1"));
+        store->setTemplates({::dashboardTemplate("t", {{"spend", "roas"}})});
+        store->setDashboardTemplate(QStringLiteral("t"));
+        QCOMPARE(store->key(QStringLiteral("a,b")),
+                 QStringLiteral("w1|today|a,b|{spend} ({cac}/{sales}) {roas.2}x|spend,roas"));
+        store->setLineTemplate(QStringLiteral("web"));
+        store->setActiveWorkspaceId(std::nullopt);
+        QCOMPARE(store->key(QString(), QStringLiteral("last_7")), QStringLiteral("|last_7|||spend,roas"));
+    }
+
+    void currentWorkspaceNeedsAMatch()
+    {
+        auto store = makeStore();
+        store->setWorkspaces({Workspace{"w1", "One", "owner", {}}, Workspace{"w2", "Two", "member", {}}});
+        QVERIFY(!store->currentWorkspace());
+        store->setActiveWorkspaceId(QStringLiteral("w2"));
+        QCOMPARE(store->currentWorkspace()->name, QStringLiteral("Two"));
+        store->setActiveWorkspaceId(QStringLiteral("gone"));
+        QVERIFY(!store->currentWorkspace());
+    }
+
+    void logoURL_data()
+    {
+        QTest::addColumn<QString>("serverURL");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // empty means none
+
+        const QString origin = QString::fromLatin1(BuildConfig::webOrigin);
+        QTest::newRow("relative against server") << "http://127.0.0.1:8080" << "/logos/a.png" << "http://127.0.0.1:8080/logos/a.png";
+        QTest::newRow("absolute kept") << "http://127.0.0.1:8080" << "https://cdn.example.com/a.png" << "https://cdn.example.com/a.png";
+        QTest::newRow("invalid server falls back") << "not a url" << "/logos/a.png" << origin + "/logos/a.png";
+        QTest::newRow("empty path") << "http://127.0.0.1:8080" << "" << "";
+        QTest::newRow("not an address") << "http://127.0.0.1:8080" << "http://[broken" << "";
+    }
+
+    void logoURL()
+    {
+        QFETCH(QString, serverURL);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+
+        auto store = makeStore();
+        store->setServerURL(serverURL);
+        const auto url = store->logoURL(path);
+        QCOMPARE(url ? url->toString() : QString(), expected);
+    }
+
+    void webLineTemplateNamesTheServiceDomain()
+    {
+        auto store = makeStore();
+        store->setServerURL(QStringLiteral("https://eu.marlowfin.example"));
+        const QList<LineTemplate> rows = store->lineTemplates();
+        QCOMPARE(rows.size(), 8);
+        QCOMPARE(rows.last().label, QStringLiteral("From eu.marlowfin.example"));
+        QVERIFY(!rows.last().templateText);
+    }
+
+    void lastUser_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("audience"); // empty means none
+
+        const auto user = [](QVariantMap extra) {
+            QVariantMap map{{"id", "u1"}, {"email", "ada@example.com"}, {"role", "owner"}};
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                map.insert(it.key(), it.value());
+            return QVariant(map);
+        };
+        QTest::newRow("full") << user({{"analyticsAudience", "beta"}}) << true << "beta";
+        QTest::newRow("empty audience is none") << user({{"analyticsAudience", ""}}) << true << "";
+        QTest::newRow("no audience key") << user({}) << true << "";
+        QVariantMap noRole = user({}).toMap();
+        noRole.remove("role");
+        QTest::newRow("no role") << QVariant(noRole) << false << "";
+        QTest::newRow("not all strings") << user({{"id", 7}}) << false << "";
+        QTest::newRow("not a dictionary") << QVariant("u1") << false << "";
+    }
+
+    void lastUser()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, present);
+        QFETCH(QString, audience);
+
+        settings->setValue(QStringLiteral("lastUser"), stored);
+        auto store = makeStore();
+        const auto user = store->lastUser();
+        QCOMPARE(user.has_value(), present);
+        if (user)
+            QCOMPARE(user->analyticsAudience.value_or(QString()), audience);
+    }
+
+    void rememberUserRoundTripsAndRemoves()
+    {
+        auto store = restoredStore();
+        User user = demoUser();
+        user.analyticsAudience = QStringLiteral("beta");
+        store->setUser(user);
+        store->rememberUser();
+        QCOMPARE(store->lastUser(), std::optional<User>(user));
+        store->setUser(std::nullopt);
+        store->rememberUser();
+        QVERIFY(!settings->contains(QStringLiteral("lastUser")));
+    }
+
+    void corruptSavedListsReadAsAbsent_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QVariant>("stored");
+
+        QTest::newRow("workspaces truncated") << "workspaceList" << QVariant(QByteArray("{\"workspaces\":[{\"workspaceId\":\"w1\",\"na"));
+        QTest::newRow("workspaces wrong type") << "workspaceList" << QVariant(QByteArray("{\"workspaces\":[{\"workspaceId\":1,\"name\":\"A\",\"role\":\"r\"}]}"));
+        QTest::newRow("workspaces missing list") << "workspaceList" << QVariant(QByteArray("{\"active\":\"w1\"}"));
+        QTest::newRow("workspaces not bytes") << "workspaceList" << QVariant(42);
+        QTest::newRow("lists truncated") << "orgLists:w1" << QVariant(QByteArray("{\"accounts\":{\"accounts\":["));
+        QTest::newRow("lists bad account") << "orgLists:w1" << QVariant(QByteArray("{\"accounts\":{\"accounts\":[{\"id\":\"a\",\"name\":\"A\",\"platform\":\"facebook\"}]}}"));
+    }
+
+    void corruptSavedListsReadAsAbsent()
+    {
+        QFETCH(QString, key);
+        QFETCH(QVariant, stored);
+
+        settings->setValue(QStringLiteral("period"), QStringLiteral("last_30"));
+        settings->setValue(key, stored);
+        auto store = restoredStore();
+        QVERIFY(!store->savedWorkspaces() || key != "workspaceList");
+        QVERIFY(!store->savedLists(QStringLiteral("w1")));
+        QCOMPARE(store->period(), QStringLiteral("last_30"));
+        QVERIFY(settings->contains(key));
+    }
+
+    void savedWorkspacesRoundTrip()
+    {
+        auto store = makeStore();
+        const QList<Workspace> workspaces{Workspace{"w1", "One", "owner", QStringLiteral("/logo.png")},
+                                          Workspace{"w2", "Two", "member", {}}};
+        store->setWorkspaces(workspaces);
+        store->saveWorkspaces();
+        QCOMPARE(store->savedWorkspaces(), (std::optional<SavedWorkspaces>(SavedWorkspaces{workspaces, std::nullopt})));
+        store->setActiveWorkspaceId(QStringLiteral("w2"));
+        store->saveWorkspaces();
+        QCOMPARE(store->savedWorkspaces()->active, std::optional<QString>(QStringLiteral("w2")));
+    }
+
+    void restoreShowsRememberedUserAndLists_data()
+    {
+        QTest::addColumn<bool>("templateChosen");
+        QTest::addColumn<QString>("expectedTemplate");
+
+        QTest::newRow("mobile default adopted") << false << "mobile";
+        QTest::newRow("user's choice kept") << true << "mine";
+    }
+
+    void restoreShowsRememberedUserAndLists()
+    {
+        QFETCH(bool, templateChosen);
+        QFETCH(QString, expectedTemplate);
+
+        settings->setValue(QStringLiteral("lastUser"),
+                           QVariantMap{{"id", "u1"}, {"email", "ada@example.com"}, {"role", "owner"}});
+        settings->setValue(QStringLiteral("workspaceList"),
+                           SavedWorkspaces{{Workspace{"w1", "One", "owner", {}}}, QStringLiteral("w1")}.toJson());
+        AdAccountList accounts;
+        accounts.accounts = {account("a", "facebook"), account("b", "google")};
+        accounts.stageMarks = QStringLiteral("dots");
+        accounts.roasBaselines = QMap<QString, double>{{"a", 1.5}};
+        DashboardTemplateList templates;
+        templates.templates = {::dashboardTemplate("mobile", {{"spend"}}), ::dashboardTemplate("mine", {{"roas"}})};
+        templates.mobileDefault = QStringLiteral("mobile");
+        settings->setValue(QStringLiteral("orgLists:w1"), SavedLists{accounts, templates}.toJson());
+        settings->setValue(QStringLiteral("accountIds"), QStringLiteral("a,gone"));
+        settings->setValue(QStringLiteral("embedLink"), QStringLiteral("https://old.example/embed"));
+        if (templateChosen)
+            settings->setValue(QStringLiteral("dashboardTemplate"), QStringLiteral("mine"));
+
+        auto store = restoredStore();
+        QCOMPARE(store->user(), std::optional<User>(demoUser()));
+        QCOMPARE(store->activeWorkspaceId(), std::optional<QString>(QStringLiteral("w1")));
+        QCOMPARE(store->workspaces().size(), 1);
+        QCOMPARE(store->accounts(), accounts.accounts);
+        QCOMPARE(store->templates(), templates.templates);
+        QCOMPARE(store->dashboardTemplate(), expectedTemplate);
+        QCOMPARE(store->stageMarks(), QStringLiteral("dots"));
+        QCOMPARE(store->roasBaselines(), accounts.roasBaselines);
+        QCOMPARE(store->accountIds(), QStringLiteral("a")); // picks pruned to known accounts
+        QCOMPARE(store->embedLink(), QString());
+        QCOMPARE(keychain.calls.size(), 1);
+        QCOMPARE(keychain.calls.first().first, QStringLiteral("embedPassword"));
+        QVERIFY(!keychain.calls.first().second);
+    }
+
+    void restoreWithoutRememberedUserIgnoresSavedWorkspaces()
+    {
+        settings->setValue(QStringLiteral("workspaceList"),
+                           SavedWorkspaces{{Workspace{"w1", "One", "owner", {}}}, QStringLiteral("w1")}.toJson());
+        auto store = restoredStore();
+        QVERIFY(!store->user());
+        QVERIFY(store->workspaces().isEmpty());
+        QCOMPARE(store->title(), QStringLiteral("Marlowfin"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Store)
+#include "tst_Store.moc"
