@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "backend/Keychain.h"
+#include "state/LocalScope.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -491,8 +492,11 @@ void Store::keepAccounts(const AdAccountList &list)
     setAccounts(list.accounts);
     if (list.stageMarks && *list.stageMarks != m_stageMarks)
         setStageMarks(*list.stageMarks);
-    if (list.roasBaselines && list.roasBaselines != m_roasBaselines)
+    if (list.roasBaselines && list.roasBaselines != m_roasBaselines) {
         setRoasBaselines(list.roasBaselines);
+        if (m_sourcesTable)
+            setSourcesTable(LocalScope::recolor(*m_sourcesTable, m_roasBaselines));
+    }
 
     QSet<QString> known;
     for (const auto &account : list.accounts)
