@@ -1,0 +1,108 @@
+#include "AuthService.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+namespace {
+QString base64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+} // namespace
+
+AuthService::AuthService() : m_demo{"usr_demo", "demo@marlowfin.test", "Dana Demo", "owner", "customer"} {}
+
+const UserInfo *AuthService::user(const QString &id) const
+{
+    return id == m_demo.id ? &m_demo : nullptr;
+}
+
+QString AuthService::randomToken(int bytes)
+{
+    QByteArray data(bytes, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(data.begin(), data.end());
+    return base64Url(data);
+}
+
+QString AuthService::challengeFor(const QString &verifier)
+{
+    return base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256));
+}
+
+bool AuthService::wellFormedVerifier(const QString &verifier)
+{
+    static const QRegularExpression pattern("^[A-Za-z0-9._~-]{43,128}$");
+    return pattern.match(verifier).hasMatch();
+}
+
+bool AuthService::wellFormedChallenge(const QString &challenge)
+{
+    static const QRegularExpression pattern("^[A-Za-z0-9_-]{43}$");
+    return pattern.match(challenge).hasMatch();
+}
+
+QString AuthService::issueCode(const QString &challenge, const QString &userId, qint64 nowMs)
+{
+    // Forget codes nobody will ever use, so a page reloaded in a loop cannot grow the table.
+    for (auto it = m_codes.begin(); it != m_codes.end();)
+        it = it->expiresAt < nowMs ? m_codes.erase(it) : std::next(it);
+    QString code = randomToken(24);
+    m_codes.insert(code, Code{challenge, userId, nowMs + codeLifetimeMs});
+    return code;
+}
+
+std::optional<Session> AuthService::exchange(const QString &code, const QString &verifier, qint64 nowMs,
+                                             const QString &workspaceId, QString *error)
+{
+    // Taking the code out first makes it single use even when this attempt fails.
+    auto found = m_codes.find(code);
+    if (found == m_codes.end()) {
+        *error = "This sign-in link was already used or is unknown. Sign in again.";
+        return std::nullopt;
+    }
+    Code issued = found.value();
+    m_codes.erase(found);
+    if (issued.expiresAt < nowMs) {
+        *error = "This sign-in link has expired. Sign in again.";
+        return std::nullopt;
+    }
+    if (!wellFormedVerifier(verifier) || challengeFor(verifier) != issued.challenge) {
+        *error = "The sign-in could not be verified. Sign in again.";
+        return std::nullopt;
+    }
+    return createSession(issued.userId, workspaceId, nowMs);
+}
+
+Session AuthService::createSession(const QString &userId, const QString &workspaceId, qint64 nowMs)
+{
+    Session session{randomToken(32), userId, workspaceId, nowMs};
+    m_sessions.insert(session.token, session);
+    return session;
+}
+
+Session *AuthService::session(const QString &token)
+{
+    auto found = m_sessions.find(token);
+    return found == m_sessions.end() ? nullptr : &found.value();
+}
+
+bool AuthService::end(const QString &token)
+{
+    return m_sessions.remove(token) > 0;
+}
+
+int AuthService::endAllOf(const QString &userId)
+{
+    int count = 0;
+    for (auto it = m_sessions.begin(); it != m_sessions.end();) {
+        if (it->userId == userId) {
+            it = m_sessions.erase(it);
+            ++count;
+        } else {
+            ++it;
+        }
+    }
+    return count;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Session.h"
+#include "UserInfo.h"
+
+#include <QHash>
+#include <optional>
+
+// Browser sign-in with PKCE (RFC 7636, S256): one-time codes bound to a challenge, exchanged for a session
+// whose token travels as an HttpOnly cookie.
+class AuthService {
+public:
+    static constexpr qint64 codeLifetimeMs = 120000;
+    static constexpr const char *cookieName = "marlowfin_session";
+
+    AuthService();
+
+    const UserInfo &demoUser() const { return m_demo; }
+    const UserInfo *user(const QString &id) const;
+
+    QString issueCode(const QString &challenge, const QString &userId, qint64 nowMs);
+    // A code works once, within its lifetime, and only with the verifier its challenge was made from.
+    // On failure `error` holds the message for the client.
+    std::optional<Session> exchange(const QString &code, const QString &verifier, qint64 nowMs,
+                                    const QString &workspaceId, QString *error);
+    Session createSession(const QString &userId, const QString &workspaceId, qint64 nowMs);
+    Session *session(const QString &token);
+    bool end(const QString &token);
+    int endAllOf(const QString &userId);
+
+    static QString challengeFor(const QString &verifier);
+    static bool wellFormedVerifier(const QString &verifier);
+    static bool wellFormedChallenge(const QString &challenge);
+    static QString randomToken(int bytes = 32);
+
+private:
+    struct Code {
+        QString challenge;
+        QString userId;
+        qint64 expiresAt = 0;
+    };
+
+    UserInfo m_demo;
+    QHash<QString, Code> m_codes;
+    QHash<QString, Session> m_sessions;
+};

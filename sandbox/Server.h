@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Reply.h"
+#include "ServiceState.h"
+
+#include <functional>
+#include <httplib.h>
+#include <memory>
+
+// The HTTP side: binds to 127.0.0.1, routes every endpoint, records requests and applies injected faults.
+class Server {
+public:
+    explicit Server(const SandboxOptions &options);
+
+    // Binds the port (0 picks a free one); returns the port, or -1 when binding failed.
+    int bind(int port);
+    // Serves until `stop`; returns false when the server could not run.
+    bool run();
+    void stop();
+
+    QString controlToken() const { return m_state.controlToken; }
+
+private:
+    using Handler = std::function<Reply(const httplib::Request &)>;
+
+    void routes();
+    void route(const char *method, const char *pattern, Handler handler);
+    void serve(const httplib::Request &request, httplib::Response &response, const Handler &handler);
+    Session *session(const httplib::Request &request);
+    static void send(const Reply &reply, httplib::Response &response);
+
+    ServiceState m_state;
+    httplib::Server m_http;
+};

@@ -1,0 +1,26 @@
+#include "ServiceState.h"
+
+#include <QDateTime>
+
+namespace {
+qint64 startOf(const SandboxOptions &options)
+{
+    return options.clockMs.value_or(QDateTime::currentMSecsSinceEpoch());
+}
+} // namespace
+
+ServiceState::ServiceState(const SandboxOptions &options)
+    : seed(options.seed), anchorDay(startOf(options) / Dataset::dayMs),
+      controlToken(AuthService::randomToken(24)), clock(startOf(options), options.frozen),
+      dataset(options.seed, anchorDay, options.accounts), publisher(startOf(options)),
+      alerts(dataset, options.seed)
+{
+    for (const auto &org : dataset.organisations())
+        settings.insert(org.id, WorkspaceSettings{});
+}
+
+qint64 ServiceState::dataTime()
+{
+    publisher.catchUp(clock.now());
+    return publisher.publishedAt();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "AlertFeed.h"
+#include "AuthService.h"
+#include "Clock.h"
+#include "Dataset.h"
+#include "FaultInjector.h"
+#include "RequestLog.h"
+#include "SandboxOptions.h"
+#include "SnapshotPublisher.h"
+#include "WorkspaceSettings.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <mutex>
+
+// Everything the service knows. Request handlers run on several threads and take `mutex` for the whole
+// of their work with it.
+struct ServiceState {
+    explicit ServiceState(const SandboxOptions &options);
+
+    std::mutex mutex;
+    std::uint64_t seed;
+    qint64 anchorDay;
+    QString controlToken;
+    Clock clock;
+    Dataset dataset;
+    AuthService auth;
+    SnapshotPublisher publisher;
+    AlertFeed alerts;
+    RequestLog requests;
+    FaultInjector faults;
+    QJsonArray ingested;
+    QHash<QString, WorkspaceSettings> settings;
+
+    // The service time figures are read at: the current snapshot version's, so snapshots and RPC answers
+    // always agree.
+    qint64 dataTime();
+    // A setting that shapes the documents changed: publish a new version.
+    void changed() { publisher.publish(clock.now()); }
+    // The organisations the user belongs to, which in the sandbox are all of them.
+    const Organisation *organisation(const QString &id) const { return dataset.organisation(id); }
+    QString defaultWorkspace() const { return dataset.organisations().front().id; }
+};
