@@ -7,9 +7,7 @@ SecretStoreKeychain::SecretStoreKeychain(SecretStore *store) : m_store(store) {}
 QCoro::Task<void> SecretStoreKeychain::set(const QString &accountRef, std::optional<QString> value)
 {
     const QString account = accountRef; // the caller's string may be gone after the first suspension
-    if (!m_store)
-        co_return;
+    if (!m_store) co_return;
     co_await m_store->remove(account);
-    if (value && !value->isEmpty())
-        co_await m_store->write(account, value->toUtf8());
+    if (value && !value->isEmpty()) co_await m_store->write(account, value->toUtf8());
 }

@@ -1,6 +1,22 @@
 #include "backend/ServiceRequest.h"
 
+#include "backend/CookieJar.h"
 #include "backend/InteractionIdSource.h"
+#include "backend/Perf.h"
+#include "records/TransportError.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <memory>
+
+namespace {
+
+struct DeleteLater {
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
+} // namespace
 
 QUrl ServiceRequest::url(const QUrl &base, const QString &relativePath)
 {
@@ -21,4 +37,32 @@ QNetworkRequest ServiceRequest::make(const QUrl &url)
     }
     request.setTransferTimeout(timeoutMs);
     return request;
+}
+
+QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessManager *network,
+                                                              QNetworkRequest request, QByteArray verb,
+                                                              QByteArray body, const char *intervalName)
+{
+    if (auto *jar = qobject_cast<CookieJar *>(network->cookieJar())) co_await jar->ensureRestored();
+
+    Perf::Interval interval(intervalName, request.url().path());
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(body.isNull() && verb == "GET"
+                                                          ? network->get(request)
+                                                          : network->sendCustomRequest(request, verb, body));
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+        // Nothing here aborts requests, so a cancelled one ran into its transfer timeout.
+        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
+                              reply->error() == QNetworkReply::TimeoutError;
+        throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(),
+                             reply->error());
+    }
+
+    Response response;
+    response.status = status.isValid() ? status.toInt() : 0;
+    response.body = reply->readAll();
+    if (reply->hasRawHeader("ETag")) response.etag = reply->rawHeader("ETag");
+    co_return response;
 }

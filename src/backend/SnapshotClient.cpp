@@ -1,15 +1,13 @@
 #include "backend/SnapshotClient.h"
 
 #include "backend/CookieJar.h"
-#include "backend/Perf.h"
 #include "backend/ServiceRequest.h"
 #include "backend/SnapshotError.h"
 #include "records/APIError.h"
 #include "records/CancellationError.h"
 #include "records/DecodeError.h"
-#include "records/TransportError.h"
+#include "records/JsonReader.h"
 
-#include <QCoroNetworkReply>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -17,12 +15,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -32,17 +28,14 @@ bool isInteger(const QJsonValue &value)
     return value.isDouble() && value.toInteger(0) == value.toInteger(1);
 }
 
-// Parses any JSON text, top-level fragments included.
-std::optional<QJsonValue> parseAny(const QByteArray &bytes, QString *error = nullptr)
+// The stored document; nothing when it no longer parses.
+std::optional<QJsonValue> parseStored(const QByteArray &bytes)
 {
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error == QJsonParseError::NoError)
-        return document.isArray() ? QJsonValue(document.array()) : QJsonValue(document.object());
-    const QJsonDocument wrapped = QJsonDocument::fromJson('[' + bytes + ']');
-    if (wrapped.isArray() && wrapped.array().size() == 1) return wrapped.array().at(0);
-    if (error) *error = parseError.errorString();
-    return std::nullopt;
+    try {
+        return JsonReader::parse(bytes);
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
 }
 
 QByteArray serialize(const QJsonValue &document)
@@ -102,10 +95,6 @@ std::optional<QJsonValue> walk(QJsonValue node, const QJsonArray &path, qsizetyp
     }
     return object;
 }
-
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
 
 } // namespace
 
@@ -218,8 +207,6 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
                                                             std::optional<QString> workspace,
                                                             std::optional<qint64> have)
 {
-    if (auto *jar = qobject_cast<CookieJar *>(m_network->cookieJar())) co_await jar->ensureRestored();
-
     QUrl url = ServiceRequest::url(base, QStringLiteral("api/snapshot/") + kind);
     // Every value fully percent-encoded: the params hold "&", "=" and "+".
     QByteArray query = "p=" + QUrl::toPercentEncoding(QString::fromUtf8(serializeParams(params)));
@@ -232,19 +219,11 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    Perf::Interval interval("snapshot", kind);
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(m_network->get(request));
-    co_await reply.get();
-
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError)
-        throw TransportError(reply->errorString(), reply->error());
-
-    Response response;
-    response.status = status.isValid() ? status.toInt() : 0;
-    response.body = reply->readAll();
-    if (reply->hasRawHeader("ETag")) {
-        QString etag = QString::fromLatin1(reply->rawHeader("ETag"));
+    const ServiceRequest::Response answer =
+        co_await ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot");
+    Response response{answer.status, answer.body, std::nullopt};
+    if (answer.etag) {
+        QString etag = QString::fromLatin1(*answer.etag);
         if (etag.startsWith(QLatin1String("W/"))) etag.remove(0, 2);
         response.etag = etag;
     }
@@ -284,11 +263,9 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
         if (response.status == 404) throw SnapshotError::notFound();
         if (response.status != 200) throw SnapshotError::http(response.status);
 
-        QString parseError;
-        const std::optional<QJsonValue> body = parseAny(response.body, &parseError);
-        if (!body) throw DecodeError(QString(), QStringLiteral("invalid JSON: ") + parseError);
-        if (!body->isObject()) throw SnapshotError::badBody();
-        const QJsonObject object = body->toObject();
+        const QJsonValue body = JsonReader::parse(response.body);
+        if (!body.isObject()) throw SnapshotError::badBody();
+        const QJsonObject object = body.toObject();
 
         QJsonValue document;
         if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
@@ -303,7 +280,7 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
                             [](const QJsonValue &operation) { return operation.isObject(); });
             if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
                 build.isString() && build.toString() == stored->build && operationsUsable) {
-                if (auto storedDocument = parseAny(stored->data))
+                if (auto storedDocument = parseStored(stored->data))
                     patched = applyPatch(std::move(*storedDocument), operations);
             }
             if (!patched) {
