@@ -1,14 +1,22 @@
+#include "app/AppDelegate.h"
+#include "app/SingleInstance.h"
+#include "platform/DesktopEntry.h"
 #include "state/Store.h"
+#include "views/AppState.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QTextStream>
+#include <QTimer>
 
 namespace {
 
 // Headless mode for scripts and tiling bars: the status line as the tray item would show it.
-int printStatus()
+int printStatus(int argc, char *argv[])
 {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("marlowfin-menubar"));
     Store &store = Store::shared();
     const auto print = [&store] {
         QTextStream(stdout) << store.title() << Qt::endl;
@@ -22,12 +30,79 @@ int printStatus()
     return QCoreApplication::exec();
 }
 
+// The popup has to be placed next to the tray item, which Wayland does not let a client do; where
+// XWayland is there, run on it instead.
+void preferX11()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return;
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                         qEnvironmentVariable("XDG_SESSION_TYPE") == QLatin1String("wayland");
+    if (wayland && !qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "xcb");
+}
+
+QList<QUrl> urlArguments(const QStringList &arguments)
+{
+    QList<QUrl> urls;
+    for (const QString &argument : arguments) {
+        const QUrl url(argument, QUrl::StrictMode);
+        if (url.isValid() && !url.scheme().isEmpty())
+            urls.append(url);
+        else
+            QTextStream(stderr) << "Ignoring an argument that is not a URL: " << argument << Qt::endl;
+    }
+    return urls;
+}
+
+int runGui(int argc, char *argv[], const QList<QUrl> &urls)
+{
+    preferX11();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("marlowfin-menubar"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("marlowfin-menubar"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultSocketPath());
+    switch (instance.claim(urls)) {
+    case SingleInstance::Role::Secondary:
+        return 0;
+    case SingleInstance::Role::Failed:
+        QTextStream(stderr) << "No private runtime folder: sign-in links cannot reach this instance"
+                            << Qt::endl;
+        break;
+    case SingleInstance::Role::Primary:
+        break;
+    }
+
+    const DesktopEntry entry(DesktopEntry::defaultFolder(), QCoreApplication::applicationFilePath());
+    QString entryError;
+    if (entry.ensure(&entryError))
+        entry.registerHandler();
+    else if (!entryError.isEmpty())
+        QTextStream(stderr) << "Cannot register the sign-in link handler: " << entryError << Qt::endl;
+
+    AppState &state = AppState::shared();
+    AppDelegate delegate({.updater = {},
+                          .store = [&state] { Q_UNUSED(state.store()) },
+                          .telemetry = {},
+                          .menuBar = {},
+                          .notifications = {}},
+                         [&state](QUrl url) { return state.handleCallback(std::move(url)); });
+    QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
+
+    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+        delegate.applicationDidFinishLaunching();
+        delegate.openURLs(urls);
+    });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("marlowfin-menubar"));
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Marlowfin's dashboard in the system tray."));
@@ -35,11 +110,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption printStatusOption(QStringLiteral("print-status"),
                                                QStringLiteral("Print the status line and exit."));
     parser.addOption(printStatusOption);
-    parser.process(app);
-
-    if (parser.isSet(printStatusOption))
-        return printStatus();
-
-    QTextStream(stderr) << "The tray app is not available yet; use --print-status." << Qt::endl;
-    return 2;
+    parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
+                                 QStringLiteral("[url...]"));
+    if (!parser.parse(arguments)) {
+        QTextStream(stderr) << parser.errorText() << Qt::endl;
+        return 2;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"),
+                                                         QStringLiteral("marlowfin-menubar"));
+        return 0;
+    }
+    if (parser.isSet(printStatusOption)) return printStatus(argc, argv);
+    return runGui(argc, argv, urlArguments(parser.positionalArguments()));
 }

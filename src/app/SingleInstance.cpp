@@ -1,0 +1,104 @@
+#include "app/SingleInstance.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 1000;
+// URLs are short; anything longer is not from one of us and is dropped unread.
+constexpr qint64 kMaxMessage = 64 * 1024;
+
+QByteArray encode(const QList<QUrl> &urls)
+{
+    QJsonArray array;
+    for (const QUrl &url : urls)
+        array.append(QString::fromUtf8(url.toEncoded()));
+    return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+}
+
+} // namespace
+
+SingleInstance::SingleInstance(QString socketPath, QObject *parent)
+    : QObject(parent), m_socketPath(std::move(socketPath))
+{
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
+}
+
+QString SingleInstance::defaultSocketPath()
+{
+    // Qt checks that the runtime folder belongs to this user and is closed to others (0700).
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty()) return {};
+    return QDir(runtime).filePath(QStringLiteral("marlowfin-menubar.socket"));
+}
+
+SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
+{
+    if (m_socketPath.isEmpty()) return Role::Failed;
+    if (send(urls)) return Role::Secondary;
+    if (listen()) return Role::Primary;
+    // Either another launch won the race just now, or a crashed run left its socket behind.
+    if (send(urls)) return Role::Secondary;
+    QLocalServer::removeServer(m_socketPath);
+    return listen() ? Role::Primary : Role::Failed;
+}
+
+bool SingleInstance::send(const QList<QUrl> &urls)
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
+    socket.write(encode(urls));
+    if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::listen()
+{
+    // Only a folder that is ours and closed to others keeps other users off the socket.
+    const QFileInfo folder(QFileInfo(m_socketPath).absolutePath());
+    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!folder.isDir() || folder.ownerId() != ::getuid() || (folder.permissions() & open)) return false;
+    return m_server.listen(m_socketPath);
+}
+
+void SingleInstance::accept()
+{
+    while (QLocalSocket *socket = m_server.nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > kMaxMessage) {
+                qWarning("Ignoring an oversized message from another launch");
+                socket->abort();
+                return;
+            }
+            if (!socket->canReadLine()) return;
+            const QByteArray line = socket->readLine();
+            socket->disconnectFromServer();
+            const QJsonDocument document = QJsonDocument::fromJson(line);
+            if (!document.isArray()) {
+                qWarning("Ignoring a malformed message from another launch");
+                return;
+            }
+            QList<QUrl> urls;
+            for (const QJsonValue &value : document.array()) {
+                const QUrl url = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
+                if (url.isValid()) urls.append(url);
+            }
+            if (document.array().isEmpty())
+                emit showRequested();
+            else if (!urls.isEmpty())
+                emit urlsReceived(urls);
+        });
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QLocalServer>
+#include <QObject>
+#include <QUrl>
+
+// One running app per user. A later launch hands its URLs (or, without any, a request to open the
+// popup) to the running one over a local socket in the user's private runtime folder, and exits.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    enum class Role { Primary, Secondary, Failed };
+
+    // `socketPath` must lie in a folder only this user can enter; see `defaultSocketPath`.
+    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+
+    // The socket in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is no private
+    // runtime folder to put it in.
+    static QString defaultSocketPath();
+
+    // Becomes the running instance, or hands `urls` to the one that already runs.
+    Role claim(const QList<QUrl> &urls);
+
+    QString socketPath() const { return m_socketPath; }
+
+signals:
+    void urlsReceived(const QList<QUrl> &urls);
+    void showRequested();
+
+private:
+    bool send(const QList<QUrl> &urls);
+    bool listen();
+    void accept();
+
+    QString m_socketPath;
+    QLocalServer m_server;
+};

@@ -1,0 +1,68 @@
+#include "platform/DesktopEntry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class tst_DesktopEntry : public QObject {
+    Q_OBJECT
+
+private:
+    static QString read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+private slots:
+    void execLineStartsTheProgramWithTheUrl_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("exec");
+        QTest::newRow("plain") << "/usr/bin/marlowfin-menubar"
+                               << "Exec=/usr/bin/marlowfin-menubar %u";
+        QTest::newRow("space") << "/home/a b/marlowfin-menubar"
+                               << "Exec=\"/home/a b/marlowfin-menubar\" %u";
+        QTest::newRow("dollar") << "/opt/x$y/m"
+                                << "Exec=\"/opt/x\\\\$y/m\" %u";
+        QTest::newRow("percent") << "/opt/100%/m"
+                                 << "Exec=\"/opt/100%%/m\" %u";
+    }
+
+    void execLineStartsTheProgramWithTheUrl()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, exec);
+        const QStringList lines = DesktopEntry(QStringLiteral("/nowhere"), executable).text().split(u'\n');
+        QVERIFY2(lines.contains(exec), qPrintable(lines.join(u'\n')));
+        QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/marlowfin-menubar;")));
+    }
+
+    void writtenOnceAndRefreshedWhenItPointsElsewhere()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("share/applications"));
+        const DesktopEntry installed(folder, QStringLiteral("/usr/bin/marlowfin-menubar"));
+        QVERIFY(installed.ensure());
+        QCOMPARE(read(installed.path()), installed.text());
+        QVERIFY(!installed.ensure());
+
+        const DesktopEntry build(folder, QStringLiteral("/work/build/marlowfin-menubar"));
+        QVERIFY(build.ensure());
+        QCOMPARE(read(build.path()), build.text());
+    }
+
+    void unwritableFolderReportsAnError()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("applications")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString error;
+        QVERIFY(!DesktopEntry(blocker.fileName(), QStringLiteral("/usr/bin/m")).ensure(&error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DesktopEntry)
+#include "tst_DesktopEntry.moc"
