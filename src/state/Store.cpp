@@ -1,8 +1,13 @@
 #include "state/Store.h"
 
 #include "BuildConfig.h"
+#include "backend/API.h"
 #include "backend/Keychain.h"
-#include "state/LocalScope.h"
+#include "backend/SnapshotClient.h"
+#include "state/AlertPoller.h"
+#include "state/Clock.h"
+#include "state/PowerEvents.h"
+#include "state/Telemetry.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -70,16 +75,67 @@ Store::Store(Services services, QObject *parent) : QObject(parent), m_services(s
         connect(this, signal, this, &Store::updateTitle);
     m_title = title();
 
+    if (PowerEvents *power = m_services.power) {
+        connect(power, &PowerEvents::computerWoke, this, [this] {
+            refresh(true);
+            alerts().pollOnce();
+        });
+        connect(power, &PowerEvents::displaysSlept, this, [this] { m_screensAsleep = true; });
+        connect(power, &PowerEvents::displaysWoke, this, [this] {
+            m_screensAsleep = false;
+            refreshIfStale();
+            alerts().pollOnce();
+        });
+    }
+
     QTimer::singleShot(0, this, [this] { restore(); });
 }
 
 Store::~Store() = default;
 
+namespace {
+std::optional<Store::Services> sharedServices;
+}
+
+void Store::setSharedServices(const Services &services) { sharedServices = services; }
+
 Store &Store::shared()
 {
     // Lives until the process ends, like every shared instance.
-    static Store *instance = new Store({new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"))});
+    static Store *instance = [] {
+        Services services = sharedServices.value_or(Services{});
+        if (!services.settings)
+            services.settings = new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+        if (!services.snapshots)
+            services.snapshots = SnapshotClient::shared();
+        if (!services.api)
+            services.api = API::shared();
+        return new Store(services);
+    }();
     return *instance;
+}
+
+QDateTime Store::now() const { return (m_services.clock ? *m_services.clock : Clock::system()).now(); }
+
+AlertPoller &Store::alerts() const
+{
+    static AlertPoller none;
+    return m_services.alerts ? *m_services.alerts : none;
+}
+
+Telemetry &Store::telemetry() const
+{
+    static Telemetry none;
+    return m_services.telemetry ? *m_services.telemetry : none;
+}
+
+void Store::syncTelemetry()
+{
+    if (!m_user) {
+        telemetry().identify(std::nullopt, std::nullopt, std::nullopt);
+        return;
+    }
+    telemetry().identify(m_user->id, m_activeWorkspaceId, m_user->analyticsAudience);
 }
 
 template <typename T> void Store::assign(T &field, const T &value, void (Store::*changed)())
@@ -180,9 +236,19 @@ void Store::setDashboardTemplate(const QString &id)
 }
 bool Store::hasChosenDashboardTemplate() const { return m_services.settings->contains(kDashboardTemplate); }
 bool Store::showChart() const { return setting(kShowChart, true).toBool(); }
-void Store::setShowChart(bool show) { writeSetting(kShowChart, show, &Store::showChartChanged); }
+void Store::setShowChart(bool show)
+{
+    writeSetting(kShowChart, show, &Store::showChartChanged);
+    if (show && !m_chart)
+        loadChart(false);
+}
 int Store::refreshMinutes() const { return intOr(setting(kRefreshMinutes, 5), 5); }
-void Store::setRefreshMinutes(int minutes) { writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged); }
+void Store::setRefreshMinutes(int minutes)
+{
+    writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged);
+    schedule();
+}
+qint64 Store::refreshIntervalSeconds() const { return qint64(std::max(refreshMinutes(), 1)) * 60; }
 int Store::lineIndex() const { return intOr(setting(kLineIndex, 0), 0); }
 void Store::setLineIndex(int index) { writeSetting(kLineIndex, index, &Store::lineIndexChanged); }
 int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }
@@ -465,89 +531,3 @@ std::optional<User> Store::lastUser() const
     return user;
 }
 
-// Organisation lists
-
-bool Store::applyOrgLists(const QString &workspaceId)
-{
-    const auto held = m_orgLists.constFind(workspaceId);
-    if (held == m_orgLists.constEnd())
-        return false;
-    const OrgLists lists = *held;
-    if (lists.accounts)
-        keepAccounts(*lists.accounts);
-    else
-        setAccounts({});
-    if (lists.templates) {
-        if (!hasChosenDashboardTemplate() && lists.templates->mobileDefault)
-            setDashboardTemplate(*lists.templates->mobileDefault);
-        setTemplates(lists.templates->templates);
-    } else {
-        setTemplates({});
-    }
-    return true;
-}
-
-void Store::keepAccounts(const AdAccountList &list)
-{
-    setAccounts(list.accounts);
-    if (list.stageMarks && *list.stageMarks != m_stageMarks)
-        setStageMarks(*list.stageMarks);
-    if (list.roasBaselines && list.roasBaselines != m_roasBaselines) {
-        setRoasBaselines(list.roasBaselines);
-        if (m_sourcesTable)
-            setSourcesTable(LocalScope::recolor(*m_sourcesTable, m_roasBaselines));
-    }
-
-    QSet<QString> known;
-    for (const auto &account : list.accounts)
-        known.insert(account.id);
-    const QSet<QString> picked = selectedAccounts();
-    QStringList kept;
-    for (const auto &id : picked)
-        if (known.contains(id))
-            kept.append(id);
-    if (kept.size() != picked.size()) {
-        std::sort(kept.begin(), kept.end());
-        setAccountIds(kept.join(QLatin1Char(',')));
-    }
-}
-
-// Launch
-
-QCoro::Task<void> Store::restore()
-{
-    QElapsedTimer started;
-    started.start();
-
-    if (!embedLink().isEmpty()) {
-        setEmbedLink(QString());
-        if (m_services.keychain) {
-            try {
-                co_await m_services.keychain->set(QStringLiteral("embedPassword"), std::nullopt);
-            } catch (const std::exception &) {
-                // The item may already be gone or the keyring may be locked; nothing depends on it.
-            }
-        }
-    }
-
-    const std::optional<User> remembered = lastUser();
-    if (const auto saved = savedWorkspaces(); remembered && saved) {
-        setWorkspaces(saved->workspaces);
-        saveWorkspaces();
-        setActiveWorkspaceId(saved->active);
-        saveWorkspaces();
-        if (m_activeWorkspaceId) {
-            if (const auto lists = savedLists(*m_activeWorkspaceId)) {
-                m_orgLists.insert(*m_activeWorkspaceId, OrgLists{lists->accounts, lists->templates});
-                applyOrgLists(*m_activeWorkspaceId);
-            }
-        }
-    }
-
-    if (remembered) {
-        setUser(remembered);
-        rememberUser();
-    }
-
-    setRestoring(false);
-}

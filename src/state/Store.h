@@ -21,10 +21,19 @@
 #include <QObject>
 #include <QSet>
 #include <QUrl>
+#include <functional>
 #include <optional>
 
 class QSettings;
+class QTimer;
 class Keychain;
+class API;
+class SnapshotClient;
+class BrowserOpener;
+class PowerEvents;
+class AlertPoller;
+class Telemetry;
+class Clock;
 
 // The one observable state of the app: what is shown, what the user picked, and the settings behind it.
 // Lives on the main thread; views and the tray item only read it and call its operations.
@@ -76,8 +85,42 @@ class Store : public QObject {
 public:
     // What the Store needs from the outside world; tests hand in their own.
     struct Services {
-        QSettings *settings = nullptr; // required
-        Keychain *keychain = nullptr;  // optional: without one the legacy item is left alone
+        QSettings *settings = nullptr;    // required
+        Keychain *keychain = nullptr;     // without one the legacy item is left alone
+        API *api = nullptr;               // without one nothing is fetched
+        SnapshotClient *snapshots = nullptr;
+        BrowserOpener *browser = nullptr; // without one sign-in and the web dashboard cannot open
+        PowerEvents *power = nullptr;
+        AlertPoller *alerts = nullptr;    // defaults to one that does nothing
+        Telemetry *telemetry = nullptr;   // defaults to one that does nothing
+        Clock *clock = nullptr;           // defaults to the system clock
+    };
+
+    struct CacheEntry {
+        Payload payload;
+        std::optional<SourcesTablePayload> table;
+        QDateTime at;
+    };
+
+    struct Pick {
+        Payload payload;
+        std::optional<SourcesTablePayload> table;
+    };
+
+    struct ChartEntry {
+        std::optional<DashboardChart> chart;
+        QDateTime at;
+    };
+
+    struct Pending {
+        QString verifier;
+        QString state;
+    };
+
+    // What the service says about the login: a user, definitely nobody, or undecided (offline, 5xx).
+    struct UserCheck {
+        enum Outcome { SignedIn, Nobody, Undecided } outcome = Undecided;
+        std::optional<User> user;
     };
 
     struct OrgLists {
@@ -89,10 +132,22 @@ public:
     explicit Store(Services services, QObject *parent = nullptr);
     ~Store() override;
 
+    // The app hands in its platform pieces before the first use of `shared()`.
+    static void setSharedServices(const Services &services);
     static Store &shared();
 
     static inline const QString productName = QStringLiteral("Marlowfin");
     static inline const QString defaultLineTemplate = QStringLiteral("{spend} ({cac}/{sales}) {roas.2}x");
+    static inline const QString callbackURL = QStringLiteral("marlowfin-menubar://auth");
+    static inline const QString sessionExpired = QStringLiteral("Session expired. Sign in again.");
+    static inline const QStringList prefetchPeriods = {
+        QStringLiteral("yesterday"), QStringLiteral("last_7"),     QStringLiteral("today"),
+        QStringLiteral("last_30"),   QStringLiteral("last_14"),    QStringLiteral("this_month"),
+        QStringLiteral("last_month"),
+    };
+    static constexpr qint64 cacheLifetimeSeconds = 3600;
+    static constexpr qint64 staleAfterSeconds = 30;
+    static constexpr qint64 listsLifetimeSeconds = 1800;
 
     // Published state
     const std::optional<User> &user() const { return m_user; }
@@ -198,11 +253,42 @@ public:
     void rememberUser();
     std::optional<User> lastUser() const;
 
-    // Organisation lists held in memory, by organisation id
+    // Organisation lists
+    QCoro::Task<void> loadLists(int started);
+    QCoro::Task<void> loadOrgLists(bool reconcile);
+    void adoptWorkspace(const std::optional<QString> &workspaceId);
     bool applyOrgLists(const QString &workspaceId);
     void keepAccounts(const AdAccountList &list);
+    void applyTemplateSync(const TemplateSyncSetting &setting);
 
+    // Sign-in and session
+    void signIn();
+    QCoro::Task<void> handleCallback(QUrl url);
+    QCoro::Task<void> disconnect();
+    QCoro::Task<UserCheck> checkUser();
+    void startAlerts();
+    const std::optional<Pending> &pending() const { return m_pending; }
+
+    // Refresh engine
     QCoro::Task<void> restore();
+    QCoro::Task<void> refresh(bool lists);
+    QCoro::Task<void> refreshIfStale();
+    QCoro::Task<Pick> fetchPick(QString period, int started);
+    std::optional<QDateTime> showCached(const std::function<void()> &onMiss = {});
+    QCoro::Task<void> pickChanged(bool workspace, std::function<void()> onMiss = {});
+    void schedule();
+    QCoro::Task<void> tick();
+    void prefetch();
+    static Payload withTable(Payload payload, const std::optional<SourcesTablePayload> &table);
+    int switches() const { return m_switches; }
+    qint64 refreshIntervalSeconds() const;
+
+    // Trend chart
+    bool chartVisible() const;
+    QString chartKey(const QString &period) const;
+    QCoro::Task<void> loadChart(bool force);
+    QCoro::Task<void> fetchChart(QString period);
+    void showChart(const std::optional<DashboardChart> &chart);
 
 signals:
     void userChanged();
@@ -244,6 +330,16 @@ signals:
     void titleChanged();
 
 private:
+    void syncTelemetry();
+    void expireSession();
+    void showFailure(std::exception_ptr failure);
+    void forgetOld();
+    std::optional<SourcesTablePayload> embeddedTable(const Payload &payload) const;
+    QCoro::Task<void> prefetchPass();
+    QDateTime now() const;
+    AlertPoller &alerts() const;
+    Telemetry &telemetry() const;
+
     template <typename T> void assign(T &field, const T &value, void (Store::*changed)());
     QVariant setting(const QString &key, const QVariant &fallback) const;
     void writeSetting(const QString &key, const QVariant &value, void (Store::*changed)());
@@ -275,5 +371,18 @@ private:
 
     std::optional<QMap<QString, double>> m_roasBaselines;
     QHash<QString, OrgLists> m_orgLists;
+    QHash<QString, CacheEntry> m_cache;
+    QHash<QString, ChartEntry> m_chartCache;
+    QSet<QString> m_chartsLoading;
+    QSet<QString> m_listsLoaded;
+    std::optional<QDateTime> m_listsAt;
+    std::optional<Pending> m_pending;
+    QTimer *m_timer = nullptr;
+    int m_switches = 0;
+    int m_chartSaves = 0;
+    bool m_refreshAgain = false;
+    bool m_screensAsleep = false;
+    bool m_selecting = false;
+    bool m_prefetching = false;
     QString m_title;
 };

@@ -1,0 +1,192 @@
+#include "state/Store.h"
+
+#include "backend/API.h"
+#include "backend/SnapshotClient.h"
+#include "records/CancellationError.h"
+#include "state/LocalScope.h"
+
+#include <QSettings>
+#include <algorithm>
+
+namespace {
+
+const QString kAccountPicksPrefix = QStringLiteral("accountPicks:");
+
+// A list fetch whose failure only means "keep what is held".
+template <typename T> QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await task;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+} // namespace
+
+QCoro::Task<void> Store::loadLists(int started)
+{
+    const QUrl base = baseURL();
+    WorkspaceList list = co_await m_services.api->workspaces(base);
+
+    const QString legacy = legacyWorkspaceId();
+    if (!legacy.isEmpty()) {
+        const bool listed = std::any_of(list.workspaces.begin(), list.workspaces.end(),
+                                        [&](const Workspace &w) { return w.workspaceId == legacy; });
+        if (listed && list.currentWorkspaceId != legacy) {
+            try {
+                list = co_await m_services.api->selectWorkspace(base, legacy);
+                setLegacyWorkspaceId(QString());
+            } catch (...) {
+                // Tried again on the next load.
+            }
+        } else {
+            setLegacyWorkspaceId(QString());
+        }
+    }
+
+    if (m_switches != started)
+        throw CancellationError();
+    if (list.workspaces != m_workspaces) {
+        setWorkspaces(list.workspaces);
+        saveWorkspaces();
+    }
+    adoptWorkspace(list.currentWorkspaceId);
+
+    auto budget = orNone(m_services.api->budgetProgress(base));
+    co_await loadOrgLists(false);
+    if (const std::optional<BudgetProgressSetting> setting = co_await budget)
+        setBudgetProgress(setting->enabled);
+    m_listsAt = now();
+}
+
+QCoro::Task<void> Store::loadOrgLists(bool reconcile)
+{
+    const std::optional<QString> workspaceId = m_activeWorkspaceId;
+    const int started = m_switches;
+    const QString keyBefore = key(effectiveAccounts());
+    const QUrl base = baseURL();
+
+    auto accountsTask = orNone(m_services.api->accounts(base));
+    auto templatesTask = orNone(m_services.api->templates(base));
+    auto syncTask = orNone(m_services.api->templateSync(base));
+    const std::optional<AdAccountList> accounts = co_await accountsTask;
+    const std::optional<DashboardTemplateList> templates = co_await templatesTask;
+    const std::optional<TemplateSyncSetting> sync = co_await syncTask;
+
+    if (!workspaceId || m_switches != started)
+        co_return;
+    const OrgLists held = m_orgLists.value(*workspaceId);
+    m_orgLists.insert(*workspaceId, OrgLists{accounts ? accounts : held.accounts, templates ? templates : held.templates});
+    if (accounts && templates)
+        m_listsLoaded.insert(*workspaceId);
+    saveLists(*workspaceId);
+    applyOrgLists(*workspaceId);
+    if (sync)
+        applyTemplateSync(*sync);
+
+    if (reconcile && key(effectiveAccounts()) != keyBefore) {
+        if (m_loading)
+            m_refreshAgain = true;
+        else
+            pickChanged(false);
+    }
+}
+
+void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
+{
+    if (workspaceId == m_activeWorkspaceId)
+        return;
+    QSettings &settings = *m_services.settings;
+    if (m_activeWorkspaceId) {
+        settings.setValue(kAccountPicksPrefix + *m_activeWorkspaceId, QStringList{accountIds(), platformIds()});
+        QStringList picks;
+        if (workspaceId) {
+            const QVariant stored = settings.value(kAccountPicksPrefix + *workspaceId);
+            if (stored.canConvert<QStringList>())
+                picks = stored.toStringList();
+        }
+        setAccountIds(picks.value(0));
+        setPlatformIds(picks.value(1));
+    }
+
+    setActiveWorkspaceId(workspaceId);
+    syncTelemetry();
+    saveWorkspaces();
+    setChart(std::nullopt);
+
+    if (m_user && m_services.snapshots)
+        m_services.snapshots->setScope(m_user->id + QLatin1Char(':') + workspaceId.value_or(QStringLiteral("-")));
+
+    if (workspaceId) {
+        if (!m_orgLists.contains(*workspaceId)) {
+            if (const auto saved = savedLists(*workspaceId))
+                m_orgLists.insert(*workspaceId, OrgLists{saved->accounts, saved->templates});
+        }
+        if (applyOrgLists(*workspaceId))
+            return;
+    }
+    setAccounts({});
+    setTemplates({});
+    setTemplateSync(std::nullopt);
+}
+
+bool Store::applyOrgLists(const QString &workspaceId)
+{
+    const auto held = m_orgLists.constFind(workspaceId);
+    if (held == m_orgLists.constEnd())
+        return false;
+    const OrgLists lists = *held;
+    if (lists.accounts)
+        keepAccounts(*lists.accounts);
+    else
+        setAccounts({});
+    if (lists.templates) {
+        if (!hasChosenDashboardTemplate() && lists.templates->mobileDefault)
+            setDashboardTemplate(*lists.templates->mobileDefault);
+        setTemplates(lists.templates->templates);
+    } else {
+        setTemplates({});
+    }
+    return true;
+}
+
+void Store::keepAccounts(const AdAccountList &list)
+{
+    setAccounts(list.accounts);
+    if (list.stageMarks && *list.stageMarks != m_stageMarks)
+        setStageMarks(*list.stageMarks);
+    if (list.roasBaselines && list.roasBaselines != m_roasBaselines) {
+        setRoasBaselines(list.roasBaselines);
+        if (m_sourcesTable)
+            setSourcesTable(LocalScope::recolor(*m_sourcesTable, m_roasBaselines));
+    }
+
+    QSet<QString> known;
+    for (const auto &account : list.accounts)
+        known.insert(account.id);
+    const QSet<QString> picked = selectedAccounts();
+    QStringList kept;
+    for (const auto &id : picked)
+        if (known.contains(id))
+            kept.append(id);
+    if (kept.size() != picked.size()) {
+        std::sort(kept.begin(), kept.end());
+        setAccountIds(kept.join(QLatin1Char(',')));
+    }
+}
+
+void Store::applyTemplateSync(const TemplateSyncSetting &setting)
+{
+    setTemplateSync(setting);
+    if (!setting.enabled || !setting.templateId || *setting.templateId == dashboardTemplate())
+        return;
+    const QString id = *setting.templateId;
+    const bool known = id == QLatin1String("web") ||
+                       std::any_of(m_templates.begin(), m_templates.end(),
+                                   [&](const DashboardTemplate &t) { return t.id == id; });
+    if (!known)
+        return;
+    setDashboardTemplate(id);
+    setLineIndex(0);
+}

@@ -1,0 +1,448 @@
+#include "state/Store.h"
+
+#include "backend/API.h"
+#include "backend/Keychain.h"
+#include "records/APIError.h"
+#include "records/CancellationError.h"
+#include "state/AlertPoller.h"
+#include "state/LocalScope.h"
+#include "state/Telemetry.h"
+
+#include <QCoroFuture>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace {
+
+// Pure work on copies goes to the thread pool so the main thread stays responsive.
+template <typename F> auto inBackground(F work) { return QCoro::toCoroutine(QtConcurrent::run(std::move(work))); }
+
+template <typename T> QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task)
+{
+    try {
+        co_return co_await task;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<SourcesTablePayload>> tableOrNone(QCoro::Task<std::optional<SourcesTablePayload>> task)
+{
+    try {
+        co_return co_await task;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+qint64 ageSeconds(const QDateTime &at, const QDateTime &now) { return at.secsTo(now); }
+
+} // namespace
+
+Payload Store::withTable(Payload payload, const std::optional<SourcesTablePayload> &table)
+{
+    if (table && payload.dashboard)
+        payload.dashboard->sourcesTable = table;
+    return payload;
+}
+
+std::optional<SourcesTablePayload> Store::embeddedTable(const Payload &payload) const
+{
+    if (!payload.dashboard || !payload.dashboard->sourcesTable)
+        return std::nullopt;
+    return LocalScope::recolor(*payload.dashboard->sourcesTable, m_roasBaselines);
+}
+
+QCoro::Task<void> Store::restore()
+{
+    QPointer<Store> self(this);
+    QElapsedTimer started;
+    started.start();
+
+    if (!embedLink().isEmpty()) {
+        setEmbedLink(QString());
+        if (m_services.keychain) {
+            try {
+                co_await m_services.keychain->set(QStringLiteral("embedPassword"), std::nullopt);
+            } catch (const std::exception &) {
+                // The item may already be gone or the keyring may be locked; nothing depends on it.
+            }
+            if (!self)
+                co_return;
+        }
+    }
+
+    const std::optional<User> remembered = lastUser();
+    if (const auto saved = savedWorkspaces(); remembered && saved) {
+        setWorkspaces(saved->workspaces);
+        saveWorkspaces();
+        setActiveWorkspaceId(saved->active);
+        syncTelemetry();
+        saveWorkspaces();
+        if (m_activeWorkspaceId) {
+            if (const auto lists = savedLists(*m_activeWorkspaceId)) {
+                m_orgLists.insert(*m_activeWorkspaceId, OrgLists{lists->accounts, lists->templates});
+                applyOrgLists(*m_activeWorkspaceId);
+            }
+        }
+    }
+
+    if (!m_payload && m_services.api) {
+        if (const auto cached = m_services.api->cachedPayload(period(), QString(), lineTemplateValue(), templateCards())) {
+            std::optional<Payload> shown;
+            if (effectiveAccounts().isEmpty())
+                shown = cached->payload;
+            else if (platformIds().isEmpty())
+                shown = LocalScope::apply(cached->payload, accountSet(), m_roasBaselines);
+            if (shown) {
+                setPayload(shown);
+                setSourcesTable(embeddedTable(*shown));
+                setUpdatedAt(cached->computedAt);
+            }
+        }
+    }
+
+    const auto take = [this](const UserCheck &answer) {
+        if (answer.outcome == UserCheck::Undecided || answer.user == m_user)
+            return;
+        setUser(answer.user);
+        syncTelemetry();
+        rememberUser();
+    };
+
+    if (m_services.api) {
+        auto check = checkUser();
+        if (remembered) {
+            setUser(remembered);
+            syncTelemetry();
+            rememberUser();
+            startAlerts();
+            auto refreshing = refresh(true);
+            const UserCheck answer = co_await check;
+            if (!self)
+                co_return;
+            take(answer);
+            if (!m_user) {
+                setPayload(std::nullopt);
+                alerts().stop(false);
+            }
+            co_await refreshing;
+        } else {
+            const UserCheck answer = co_await check;
+            if (!self)
+                co_return;
+            take(answer);
+            if (m_user) {
+                startAlerts();
+                co_await refresh(true);
+            } else {
+                setPayload(std::nullopt);
+            }
+        }
+        if (!self)
+            co_return;
+    } else if (remembered) {
+        setUser(remembered);
+        rememberUser();
+    }
+
+    schedule();
+    prefetch();
+    setRestoring(false);
+    telemetry().launchCompleted(std::min<qint64>(started.elapsed(), 120'000));
+}
+
+QCoro::Task<void> Store::refresh(bool lists)
+{
+    if (!connected() || !m_services.api)
+        co_return;
+    if (m_loading || m_selecting) {
+        m_refreshAgain = true;
+        co_return;
+    }
+    QPointer<Store> self(this);
+    setLoading(true);
+    const int started = m_switches;
+
+    std::exception_ptr failure;
+    std::optional<QCoro::Task<void>> listsTask;
+    try {
+        if (lists || !m_activeWorkspaceId) {
+            if (m_activeWorkspaceId && m_orgLists.contains(*m_activeWorkspaceId)) {
+                listsTask = [](Store *store, int started) -> QCoro::Task<void> {
+                    const QString before = store->key(store->effectiveAccounts());
+                    co_await store->loadLists(started);
+                    if (store->key(store->effectiveAccounts()) != before)
+                        store->m_refreshAgain = true;
+                }(this, started);
+            } else {
+                co_await loadLists(started);
+            }
+        }
+
+        const QString keyBefore = key(effectiveAccounts());
+        if (!m_sourcesTable)
+            setSourcesLoading(true);
+        loadChart(true);
+        const Pick pick = co_await fetchPick(period(), started);
+        setSourcesLoading(false);
+        const QString keyNow = key(effectiveAccounts());
+        if (keyNow == keyBefore) {
+            if (pick.payload != m_payload || pick.table != m_sourcesTable || m_switchingWorkspace) {
+                setPayload(pick.payload);
+                setSourcesTable(pick.table);
+                setSwitchingWorkspace(false);
+            }
+            const auto entry = m_cache.constFind(keyNow);
+            setUpdatedAt(entry == m_cache.constEnd() ? std::nullopt : std::optional<QDateTime>(entry->at));
+            setError(std::nullopt);
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (listsTask) {
+        try {
+            co_await *listsTask;
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    if (failure)
+        showFailure(failure);
+
+    setSourcesLoading(false);
+    setLoading(false);
+    if (!m_refreshAgain) {
+        if (connected())
+            loadChart(false);
+        setSwitchingWorkspace(false);
+        setScopeChanging(false);
+        co_return;
+    }
+    m_refreshAgain = false;
+    co_await refresh(false);
+}
+
+void Store::showFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError &) {
+    } catch (const APIError &error) {
+        if (error.isUnauthorized())
+            expireSession();
+        else
+            setError(error.description());
+    } catch (const Failure &error) {
+        setError(error.description());
+    } catch (const std::exception &error) {
+        setError(QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
+{
+    const QString accounts = effectiveAccounts();
+    const QSet<QString> accountIds = accountSet();
+    const QString scopedKey = key(accounts, period);
+    const QString allKey = key(QString(), period);
+    const std::optional<QString> line = lineTemplateValue();
+    const std::optional<QString> cards = templateCards();
+    const QUrl base = baseURL();
+    const LocalScope::Baselines baselines = m_roasBaselines;
+    API *api = m_services.api;
+
+    auto tableTask = tableOrNone(api->sourcesTable(base, period, accounts));
+
+    std::optional<QCoro::Task<std::optional<Payload>>> scopedTask;
+    if (!accounts.isEmpty()) {
+        std::optional<Payload> cachedAll;
+        if (const auto entry = m_cache.constFind(allKey); entry != m_cache.constEnd())
+            cachedAll = entry->payload;
+        const bool serverNeeded = co_await inBackground(
+            [=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
+        if (serverNeeded)
+            scopedTask = orNone(api->payload(base, period, accounts, line, cards));
+    }
+
+    const Payload all = co_await api->payload(base, period, QString(), line, cards);
+    if (m_switches != started)
+        throw CancellationError();
+
+    Payload result = all;
+    if (!accounts.isEmpty()) {
+        const auto allTable = co_await inBackground([=]() -> std::optional<SourcesTablePayload> {
+            if (!all.dashboard || !all.dashboard->sourcesTable)
+                return std::nullopt;
+            return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
+        });
+        m_cache.insert(allKey, CacheEntry{all, allTable, now()});
+
+        const std::optional<Payload> local =
+            co_await inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
+        if (local) {
+            result = *local;
+        } else {
+            std::optional<Payload> scoped;
+            if (scopedTask)
+                scoped = co_await *scopedTask;
+            result = scoped ? *scoped : co_await api->payload(base, period, accounts, line, cards);
+        }
+    }
+
+    std::optional<SourcesTablePayload> table = co_await tableTask;
+    table = co_await inBackground([=]() -> std::optional<SourcesTablePayload> {
+        if (table)
+            return LocalScope::recolor(*table, baselines);
+        if (result.dashboard && result.dashboard->sourcesTable)
+            return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
+        return std::nullopt;
+    });
+
+    if (m_switches != started)
+        throw CancellationError();
+    m_cache.insert(scopedKey, CacheEntry{result, table, now()});
+    co_return Pick{result, table};
+}
+
+void Store::forgetOld()
+{
+    const QDateTime at = now();
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (ageSeconds(it->at, at) >= cacheLifetimeSeconds)
+            it = m_cache.erase(it);
+        else
+            ++it;
+    }
+}
+
+std::optional<QDateTime> Store::showCached(const std::function<void()> &onMiss)
+{
+    forgetOld();
+    const QString accounts = effectiveAccounts();
+    const QString current = key(accounts);
+    const QString all = key(QString());
+
+    if (!m_cache.contains(current)) {
+        if (!m_cache.contains(all) && m_services.api) {
+            const auto cached = m_services.api->cachedPayload(period(), QString(), lineTemplateValue(), templateCards());
+            if (cached && ageSeconds(cached->computedAt, now()) < cacheLifetimeSeconds)
+                m_cache.insert(all, CacheEntry{cached->payload, embeddedTable(cached->payload), cached->computedAt});
+        }
+        if (!accounts.isEmpty()) {
+            if (const auto entry = m_cache.constFind(all); entry != m_cache.constEnd()) {
+                const CacheEntry base = *entry;
+                if (const auto local = LocalScope::apply(withTable(base.payload, base.table), accountSet(), m_roasBaselines)) {
+                    std::optional<SourcesTablePayload> table;
+                    if (local->dashboard)
+                        table = local->dashboard->sourcesTable;
+                    m_cache.insert(current, CacheEntry{*local, table, base.at});
+                }
+            }
+        }
+    }
+
+    const auto hit = m_cache.constFind(current);
+    if (hit == m_cache.constEnd()) {
+        if (onMiss)
+            onMiss();
+        return std::nullopt;
+    }
+    const CacheEntry entry = *hit;
+    setPayload(entry.payload);
+    setSourcesTable(entry.table);
+    setUpdatedAt(entry.at);
+    setScopeChanging(false);
+    setSwitchingWorkspace(false);
+    if (const auto chart = m_chartCache.constFind(chartKey(period())); chart != m_chartCache.constEnd() && chartVisible())
+        showChart(chart->chart);
+    return entry.at;
+}
+
+QCoro::Task<void> Store::pickChanged(bool workspace, std::function<void()> onMiss)
+{
+    const std::optional<QDateTime> at = showCached(onMiss);
+    if (at && ageSeconds(*at, now()) < refreshIntervalSeconds()) {
+        loadChart(false);
+        co_return;
+    }
+    if (workspace)
+        setSwitchingWorkspace(true);
+    co_await refresh(false);
+}
+
+QCoro::Task<void> Store::refreshIfStale()
+{
+    if (m_loading)
+        co_return;
+    const QDateTime at = now();
+    if (m_updatedAt && ageSeconds(*m_updatedAt, at) < staleAfterSeconds)
+        co_return;
+    co_await refresh(!m_listsAt || ageSeconds(*m_listsAt, at) > refreshIntervalSeconds());
+}
+
+void Store::schedule()
+{
+    delete m_timer;
+    m_timer = nullptr;
+    if (!connected())
+        return;
+    m_timer = new QTimer(this);
+    m_timer->setInterval(std::chrono::seconds(refreshIntervalSeconds()));
+    connect(m_timer, &QTimer::timeout, this, [this] { tick(); });
+    m_timer->start();
+}
+
+QCoro::Task<void> Store::tick()
+{
+    if (m_screensAsleep)
+        co_return;
+    co_await refresh(!m_listsAt || ageSeconds(*m_listsAt, now()) > listsLifetimeSeconds);
+}
+
+void Store::prefetch()
+{
+    if (!connected() || m_prefetching || m_selecting || !m_services.api)
+        return;
+    m_prefetching = true;
+    prefetchPass();
+}
+
+QCoro::Task<void> Store::prefetchPass()
+{
+    QPointer<Store> self(this);
+    const int started = m_switches;
+    const auto scope = [this] {
+        return QStringList{effectiveAccounts(), lineTemplateValue().value_or(QString()), templateCards().value_or(QString())};
+    };
+    const QStringList snapshot = scope();
+
+    for (const QString &period : prefetchPeriods) {
+        if (!self)
+            co_return;
+        if (period == this->period())
+            continue;
+        if (!connected() || m_switches != started || scope() != snapshot)
+            break;
+        if (const auto entry = m_cache.constFind(key(effectiveAccounts(), period));
+            entry != m_cache.constEnd() && ageSeconds(entry->at, now()) < refreshIntervalSeconds())
+            continue;
+        std::optional<QCoro::Task<void>> chart;
+        if (chartVisible())
+            chart = fetchChart(period);
+        try {
+            co_await fetchPick(period, started);
+        } catch (...) {
+            // A period that fails to prefetch is simply fetched when picked.
+        }
+        if (chart)
+            co_await *chart;
+    }
+    if (self)
+        m_prefetching = false;
+}

@@ -1,0 +1,143 @@
+#include "state/Store.h"
+
+#include "backend/API.h"
+#include "backend/ServiceRequest.h"
+#include "records/APIError.h"
+#include "state/AlertPoller.h"
+#include "state/BrowserOpener.h"
+
+#include <QCryptographicHash>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QUrlQuery>
+#include <QUuid>
+
+namespace {
+
+QString base64Url(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// The first value of a query item; nothing when absent.
+std::optional<QString> firstItem(const QList<QPair<QString, QString>> &items, const QString &name)
+{
+    for (const auto &[key, value] : items)
+        if (key == name)
+            return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+void Store::signIn()
+{
+    QByteArray random(32, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(random.begin(), random.end());
+    const QString verifier = base64Url(random);
+    const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_pending = Pending{verifier, state};
+
+    QUrl page = ServiceRequest::url(baseURL(), QStringLiteral("native-auth"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("redirect_uri"), callbackURL);
+    query.addQueryItem(QStringLiteral("challenge"),
+                       base64Url(QCryptographicHash::hash(verifier.toUtf8(), QCryptographicHash::Sha256)));
+    query.addQueryItem(QStringLiteral("state"), state);
+    page.setQuery(query);
+
+    setError(std::nullopt);
+    if (m_services.browser)
+        m_services.browser->open(page);
+}
+
+QCoro::Task<void> Store::handleCallback(QUrl url)
+{
+    const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    if (!m_pending || !m_services.api)
+        co_return;
+    const std::optional<QString> state = firstItem(items, QStringLiteral("state"));
+    if (!state || state->isEmpty() || *state != m_pending->state)
+        co_return;
+    const std::optional<QString> code = firstItem(items, QStringLiteral("code"));
+    if (!code || code->isEmpty())
+        co_return;
+    const QString verifier = m_pending->verifier;
+    m_pending.reset();
+
+    User user;
+    try {
+        user = co_await m_services.api->exchange(baseURL(), *code, verifier);
+    } catch (const Failure &failure) {
+        setError(failure.description());
+        co_return;
+    } catch (const std::exception &failure) {
+        setError(QString::fromUtf8(failure.what()));
+        co_return;
+    }
+    setUser(user);
+    syncTelemetry();
+    rememberUser();
+    setError(std::nullopt);
+    startAlerts();
+    co_await refresh(true);
+    schedule();
+}
+
+QCoro::Task<void> Store::disconnect()
+{
+    for (auto it = m_orgLists.keyBegin(); it != m_orgLists.keyEnd(); ++it)
+        m_services.settings->remove(QStringLiteral("orgLists:") + *it);
+    setTimeframe(std::nullopt);
+    setAccounts({});
+    setSourcesTable(std::nullopt);
+    m_cache.clear();
+    m_orgLists.clear();
+    m_chartCache.clear();
+
+    if (m_user && m_services.api)
+        co_await m_services.api->logout(baseURL());
+
+    setUser(std::nullopt);
+    syncTelemetry();
+    rememberUser();
+
+    setWorkspaces({});
+    saveWorkspaces();
+    setTemplates({});
+    setChart(std::nullopt);
+    setPayload(std::nullopt);
+    setUpdatedAt(std::nullopt);
+    setError(std::nullopt);
+
+    schedule();
+    alerts().stop(false);
+}
+
+QCoro::Task<Store::UserCheck> Store::checkUser()
+{
+    try {
+        co_return UserCheck{UserCheck::SignedIn, co_await m_services.api->me(baseURL())};
+    } catch (const APIError &error) {
+        co_return UserCheck{error.isUnauthorized() ? UserCheck::Nobody : UserCheck::Undecided, std::nullopt};
+    } catch (...) {
+        co_return UserCheck{UserCheck::Undecided, std::nullopt};
+    }
+}
+
+void Store::startAlerts()
+{
+    if (m_user)
+        alerts().start(baseURL(), m_user->id);
+}
+
+void Store::expireSession()
+{
+    setUser(std::nullopt);
+    syncTelemetry();
+    rememberUser();
+    setPayload(std::nullopt);
+    setError(sessionExpired);
+    schedule();
+    alerts().stop(false);
+}
