@@ -1,0 +1,199 @@
+#include "platform/StatusItem.h"
+
+#include "platform/DBusMenu.h"
+#include "platform/StatusNotifierItem.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
+#include <QIcon>
+#include <QMenu>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr int kOpen = 1, kRefresh = 2, kSettings = 3, kSeparator = 4, kQuit = 5;
+
+QImage renderIcon(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/marlowfin/MenuIcon.svg"));
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+QList<DBusImage> iconPixmaps()
+{
+    QList<DBusImage> images;
+    for (int size : {16, 22, 24, 32, 48})
+        images.append(DBusImage::fromImage(renderIcon(size)));
+    return images;
+}
+
+QIcon fallbackIcon()
+{
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48})
+        icon.addPixmap(QPixmap::fromImage(renderIcon(size)));
+    return icon;
+}
+
+} // namespace
+
+StatusItem::StatusItem(QDBusConnection connection, QObject *parent)
+    : QObject(parent), m_connection(std::move(connection))
+{
+    static int instances = 0;
+    m_serviceName = QStringLiteral("org.kde.StatusNotifierItem-%1-%2")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(++instances);
+
+    m_menu = new DBusMenu({{kOpen, tr("Open")},
+                           {kRefresh, tr("Refresh")},
+                           {kSettings, tr("Settings")},
+                           {kSeparator, {}, true},
+                           {kQuit, tr("Quit")}},
+                          this);
+    connect(m_menu, &DBusMenu::triggered, this, [this](int id) {
+        switch (id) {
+        case kOpen:
+            emit menuTriggered(MenuAction::Open);
+            break;
+        case kRefresh:
+            emit menuTriggered(MenuAction::Refresh);
+            break;
+        case kSettings:
+            emit menuTriggered(MenuAction::Settings);
+            break;
+        case kQuit:
+            emit menuTriggered(MenuAction::Quit);
+            break;
+        default:
+            break;
+        }
+    });
+
+    m_item = new StatusNotifierItem(QStringLiteral("marlowfin-menubar"), QStringLiteral("Marlowfin"),
+                                    QDBusObjectPath(menuPath), this);
+    m_item->setIcon(iconPixmaps());
+    connect(m_item, &StatusNotifierItem::activated, this, [this](QPoint position) {
+        // Hosts that do not know where the click was send 0, 0.
+        emit activated(position.isNull() ? QRect() : QRect(position, QSize(1, 1)));
+    });
+}
+
+StatusItem::~StatusItem()
+{
+    if (m_installed) {
+        m_connection.unregisterObject(StatusNotifierItem::objectPath);
+        m_connection.unregisterObject(menuPath);
+        m_connection.unregisterService(m_serviceName);
+    }
+    delete m_fallback;
+    delete m_fallbackMenu;
+}
+
+void StatusItem::install()
+{
+    if (m_installed) return;
+    m_installed = true;
+    if (m_connection.isConnected()) {
+        m_connection.registerObject(StatusNotifierItem::objectPath, m_item,
+                                    QDBusConnection::ExportAllProperties |
+                                        QDBusConnection::ExportScriptableSlots |
+                                        QDBusConnection::ExportScriptableSignals);
+        m_connection.registerObject(menuPath, m_menu,
+                                    QDBusConnection::ExportAllProperties |
+                                        QDBusConnection::ExportScriptableSlots |
+                                        QDBusConnection::ExportScriptableSignals);
+        m_connection.registerService(m_serviceName);
+
+        m_watcher = new QDBusServiceWatcher(
+            watcherService, m_connection,
+            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusItem::registerWithWatcher);
+        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setRegistered(false); });
+        if (m_connection.interface() && m_connection.interface()->isServiceRegistered(watcherService))
+            registerWithWatcher();
+    }
+    updateFallback();
+}
+
+void StatusItem::registerWithWatcher()
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
+                                       watcherService, QStringLiteral("RegisterStatusNotifierItem"));
+    call << m_serviceName;
+    auto *pending = new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *reply) {
+        reply->deleteLater();
+        if (reply->isError())
+            qWarning("The tray host refused the status item: %s", qPrintable(reply->error().message()));
+        setRegistered(!reply->isError());
+    });
+}
+
+void StatusItem::setRegistered(bool registered)
+{
+    if (registered == m_registered) return;
+    m_registered = registered;
+    updateFallback();
+    emit registeredChanged();
+}
+
+void StatusItem::updateFallback()
+{
+    // The XEmbed icon needs widgets and a tray that speaks XEmbed.
+    const bool wanted = !m_registered && m_installed &&
+                        qobject_cast<QApplication *>(QCoreApplication::instance()) &&
+                        QSystemTrayIcon::isSystemTrayAvailable();
+    if (!wanted) {
+        if (m_fallback) m_fallback->hide();
+        return;
+    }
+    if (!m_fallback) {
+        m_fallbackMenu = new QMenu;
+        m_fallbackMenu->addAction(tr("Open"), this, [this] { emit menuTriggered(MenuAction::Open); });
+        m_fallbackMenu->addAction(tr("Refresh"), this, [this] { emit menuTriggered(MenuAction::Refresh); });
+        m_fallbackMenu->addAction(tr("Settings"), this, [this] { emit menuTriggered(MenuAction::Settings); });
+        m_fallbackMenu->addSeparator();
+        m_fallbackMenu->addAction(tr("Quit"), this, [this] { emit menuTriggered(MenuAction::Quit); });
+        m_fallback = new QSystemTrayIcon(fallbackIcon());
+        m_fallback->setContextMenu(m_fallbackMenu);
+        connect(m_fallback, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick)
+                        emit activated(fallbackGeometry());
+                });
+    }
+    m_fallback->setToolTip(m_title);
+    m_fallback->show();
+}
+
+QRect StatusItem::fallbackGeometry() const
+{
+    return m_fallback && m_fallback->isVisible() ? m_fallback->geometry() : QRect();
+}
+
+void StatusItem::setTitle(const QString &title)
+{
+    if (title == m_title) return;
+    m_title = title;
+    m_item->setLabel(title);
+    if (m_fallback) m_fallback->setToolTip(title);
+}
+
+void StatusItem::setIconShown(bool shown)
+{
+    if (shown == m_iconShown) return;
+    m_iconShown = shown;
+    // The XEmbed icon has nothing else to show, so it keeps its image.
+    m_item->setIcon(shown ? iconPixmaps() : QList<DBusImage>());
+}

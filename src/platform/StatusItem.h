@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class DBusMenu;
+class QDBusServiceWatcher;
+class QMenu;
+class QSystemTrayIcon;
+class StatusNotifierItem;
+
+// The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
+// (registering again each time the watcher comes back); otherwise Qt's XEmbed tray icon stands in,
+// with the status line as its tooltip.
+class StatusItem : public QObject {
+    Q_OBJECT
+public:
+    enum class MenuAction { Open, Refresh, Settings, Quit };
+    Q_ENUM(MenuAction)
+
+    static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    static inline const QString menuPath = QStringLiteral("/MenuBar");
+
+    explicit StatusItem(QDBusConnection connection = QDBusConnection::sessionBus(),
+                        QObject *parent = nullptr);
+    ~StatusItem() override;
+
+    void install();
+
+    // Both touch the item only when the value changes.
+    void setTitle(const QString &title);
+    void setIconShown(bool shown);
+
+    QString title() const { return m_title; }
+    bool iconShown() const { return m_iconShown; }
+    // Registered with a watcher, as opposed to using the fallback or nothing.
+    bool registered() const { return m_registered; }
+    QString serviceName() const { return m_serviceName; }
+    // Where the fallback icon sits on screen, when it is in use and the tray tells.
+    QRect fallbackGeometry() const;
+
+signals:
+    // `anchor` is the item's place on screen as far as known; a null rectangle when unknown.
+    void activated(QRect anchor);
+    void menuTriggered(StatusItem::MenuAction action);
+    void registeredChanged();
+
+private:
+    void registerWithWatcher();
+    void setRegistered(bool registered);
+    void updateFallback();
+
+    QDBusConnection m_connection;
+    QString m_serviceName;
+    StatusNotifierItem *m_item = nullptr;
+    DBusMenu *m_menu = nullptr;
+    QDBusServiceWatcher *m_watcher = nullptr;
+    QPointer<QSystemTrayIcon> m_fallback;
+    QMenu *m_fallbackMenu = nullptr;
+    QString m_title;
+    bool m_iconShown = true;
+    bool m_registered = false;
+    bool m_installed = false;
+};

@@ -1,0 +1,56 @@
+#include "platform/StatusNotifierItem.h"
+
+#include <QDBusMetaType>
+
+StatusNotifierItem::StatusNotifierItem(QString id, QString title, QDBusObjectPath menu, QObject *parent)
+    : QObject(parent), m_id(std::move(id)), m_title(std::move(title)), m_menu(std::move(menu))
+{
+    registerTypes();
+}
+
+void StatusNotifierItem::registerTypes()
+{
+    qDBusRegisterMetaType<DBusImage>();
+    qDBusRegisterMetaType<QList<DBusImage>>();
+    qDBusRegisterMetaType<DBusToolTip>();
+}
+
+DBusToolTip StatusNotifierItem::toolTip() const
+{
+    return {QString(), {}, m_title, m_label};
+}
+
+void StatusNotifierItem::setLabel(const QString &label)
+{
+    if (label == m_label) return;
+    m_label = label;
+    emit NewToolTip();
+    emit XAyatanaNewLabel(m_label, labelGuide());
+}
+
+void StatusNotifierItem::setIcon(const QList<DBusImage> &icon)
+{
+    if (icon == m_icon) return;
+    m_icon = icon;
+    emit NewIcon();
+}
+
+// Every click opens or closes the popup, whichever button it was.
+void StatusNotifierItem::Activate(int x, int y)
+{
+    emit activated({x, y});
+}
+void StatusNotifierItem::SecondaryActivate(int x, int y)
+{
+    emit activated({x, y});
+}
+void StatusNotifierItem::ContextMenu(int x, int y)
+{
+    emit activated({x, y});
+}
+
+void StatusNotifierItem::Scroll(int delta, const QString &orientation)
+{
+    Q_UNUSED(delta)
+    Q_UNUSED(orientation)
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/DBusImage.h"
+#include "platform/DBusToolTip.h"
+
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QPoint>
+
+// The tray item as served over D-Bus (org.kde.StatusNotifierItem), with the Ayatana label that hosts
+// such as GNOME's AppIndicator extension draw beside the icon. Qt's own tray icon cannot carry text and
+// drops the click position, hence this one.
+class StatusNotifierItem : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
+    Q_PROPERTY(QString Category READ category)
+    Q_PROPERTY(QString Id READ id)
+    Q_PROPERTY(QString Title READ title)
+    Q_PROPERTY(QString Status READ status)
+    Q_PROPERTY(int WindowId READ windowId)
+    Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QList<DBusImage> IconPixmap READ iconPixmap)
+    Q_PROPERTY(QString OverlayIconName READ iconName)
+    Q_PROPERTY(QList<DBusImage> OverlayIconPixmap READ noPixmaps)
+    Q_PROPERTY(QString AttentionIconName READ iconName)
+    Q_PROPERTY(QList<DBusImage> AttentionIconPixmap READ noPixmaps)
+    Q_PROPERTY(DBusToolTip ToolTip READ toolTip)
+    Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
+    Q_PROPERTY(QDBusObjectPath Menu READ menu)
+    Q_PROPERTY(QString XAyatanaLabel READ label)
+    Q_PROPERTY(QString XAyatanaLabelGuide READ labelGuide)
+    Q_PROPERTY(uint XAyatanaOrderingIndex READ orderingIndex)
+
+public:
+    static inline const QString objectPath = QStringLiteral("/StatusNotifierItem");
+
+    StatusNotifierItem(QString id, QString title, QDBusObjectPath menu, QObject *parent = nullptr);
+
+    static void registerTypes();
+
+    QString category() const { return QStringLiteral("ApplicationStatus"); }
+    QString id() const { return m_id; }
+    QString title() const { return m_title; }
+    QString status() const { return QStringLiteral("Active"); }
+    int windowId() const { return 0; }
+    QString iconName() const { return {}; }
+    QList<DBusImage> iconPixmap() const { return m_icon; }
+    QList<DBusImage> noPixmaps() const { return {}; }
+    DBusToolTip toolTip() const;
+    bool itemIsMenu() const { return false; }
+    QDBusObjectPath menu() const { return m_menu; }
+    QString label() const { return m_label; }
+    QString labelGuide() const { return {}; }
+    uint orderingIndex() const { return 0; }
+
+    // Each announces itself to the host only when the value changes.
+    void setLabel(const QString &label);
+    void setIcon(const QList<DBusImage> &icon);
+
+public slots:
+    Q_SCRIPTABLE void Activate(int x, int y);
+    Q_SCRIPTABLE void SecondaryActivate(int x, int y);
+    Q_SCRIPTABLE void ContextMenu(int x, int y);
+    Q_SCRIPTABLE void Scroll(int delta, const QString &orientation);
+
+signals:
+    Q_SCRIPTABLE void NewTitle();
+    Q_SCRIPTABLE void NewIcon();
+    Q_SCRIPTABLE void NewAttentionIcon();
+    Q_SCRIPTABLE void NewOverlayIcon();
+    Q_SCRIPTABLE void NewToolTip();
+    Q_SCRIPTABLE void NewStatus(const QString &status);
+    Q_SCRIPTABLE void XAyatanaNewLabel(const QString &label, const QString &guide);
+
+    // The position is the host's click point; hosts that do not know it send 0, 0.
+    void activated(QPoint position);
+
+private:
+    QString m_id;
+    QString m_title;
+    QDBusObjectPath m_menu;
+    QString m_label;
+    QList<DBusImage> m_icon;
+};

@@ -1,0 +1,159 @@
+#include "FakeTrayHost.h"
+#include "platform/DBusMenuLayoutItem.h"
+#include "platform/DBusToolTip.h"
+#include "platform/StatusItem.h"
+
+#include <QDBusArgument>
+#include <QDBusVariant>
+#include <QSignalSpy>
+#include <QTest>
+
+class tst_StatusItem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(QDBusConnection::sessionBus().isConnected(), "run inside scripts/test-session");
+    }
+
+    void registersWithTheWatcherAndAgainWhenItComesBack()
+    {
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QCOMPARE(host.registrations, QStringList{item.serviceName()});
+
+        host.stop();
+        QTRY_VERIFY(!item.registered());
+        QVERIFY(host.start());
+        QTRY_COMPARE(host.registrations.size(), 2);
+        QCOMPARE(host.registrations.last(), item.serviceName());
+        QTRY_VERIFY(item.registered());
+    }
+
+    void registersOnceAWatcherAppears()
+    {
+        FakeTrayHost host;
+        StatusItem item;
+        item.install();
+        QVERIFY(!item.registered());
+        QVERIFY(host.start());
+        QTRY_VERIFY(item.registered());
+    }
+
+    void labelAndToolTipCarryTheTitleAndChangeOnlyWhenItDoes()
+    {
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+
+        item.setTitle(QStringLiteral("$2.4k ($310/8) 3.21x"));
+        QTRY_COMPARE(host.labels, QStringList{"$2.4k ($310/8) 3.21x"});
+        QCOMPARE(host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), "$2.4k ($310/8) 3.21x");
+        const auto tip = qdbus_cast<DBusToolTip>(host.itemProperty(QStringLiteral("ToolTip")));
+        QCOMPARE(tip.description, "$2.4k ($310/8) 3.21x");
+        QCOMPARE(tip.title, "Marlowfin");
+
+        item.setTitle(QStringLiteral("$2.4k ($310/8) 3.21x"));
+        item.setTitle(QStringLiteral("Marlowfin"));
+        QTRY_COMPARE(host.labels, QStringList({"$2.4k ($310/8) 3.21x", "Marlowfin"}));
+    }
+
+    void iconCanBeLeftOut()
+    {
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QVERIFY(!qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap"))).isEmpty());
+        item.setIconShown(false);
+        QVERIFY(qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap"))).isEmpty());
+    }
+
+    void clicksCarryTheHostsPosition_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::addColumn<QRect>("anchor");
+        QTest::newRow("left click") << "Activate" << 1500 << 12 << QRect(1500, 12, 1, 1);
+        QTest::newRow("right click") << "ContextMenu" << 40 << 1070 << QRect(40, 1070, 1, 1);
+        QTest::newRow("middle click") << "SecondaryActivate" << 8 << 8 << QRect(8, 8, 1, 1);
+        QTest::newRow("host without positions") << "Activate" << 0 << 0 << QRect();
+    }
+
+    void clicksCarryTheHostsPosition()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        QFETCH(QRect, anchor);
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QSignalSpy activated(&item, &StatusItem::activated);
+        const QDBusMessage reply = host.callItem(method, {x, y});
+        QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
+        QTRY_COMPARE(activated.count(), 1);
+        QCOMPARE(activated.first().first().toRect(), anchor);
+    }
+
+    void menuOffersTheShellsActions_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<StatusItem::MenuAction>("action");
+        QTest::newRow("open") << 0 << "Open" << StatusItem::MenuAction::Open;
+        QTest::newRow("refresh") << 1 << "Refresh" << StatusItem::MenuAction::Refresh;
+        QTest::newRow("settings") << 2 << "Settings" << StatusItem::MenuAction::Settings;
+        QTest::newRow("quit") << 4 << "Quit" << StatusItem::MenuAction::Quit;
+    }
+
+    void menuOffersTheShellsActions()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, label);
+        QFETCH(StatusItem::MenuAction, action);
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QCOMPARE(host.itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
+                 StatusItem::menuPath);
+
+        const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+        const QDBusMessage layoutReply = host.callItem(QStringLiteral("GetLayout"), {0, -1, QStringList()},
+                                                       StatusItem::menuPath, dbusmenu);
+        QCOMPARE(layoutReply.type(), QDBusMessage::ReplyMessage);
+        const auto layout = qdbus_cast<DBusMenuLayoutItem>(layoutReply.arguments().at(1));
+        QCOMPARE(layout.children.size(), 5);
+        QCOMPARE(layout.children.at(3).properties.value(QStringLiteral("type")).toString(), "separator");
+        const DBusMenuLayoutItem entry = layout.children.at(index);
+        QCOMPARE(entry.properties.value(QStringLiteral("label")).toString(), label);
+
+        QSignalSpy triggered(&item, &StatusItem::menuTriggered);
+        host.callItem(QStringLiteral("Event"),
+                      {entry.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+                      StatusItem::menuPath, dbusmenu);
+        QTRY_COMPARE(triggered.count(), 1);
+        QCOMPARE(triggered.first().first().value<StatusItem::MenuAction>(), action);
+
+        host.callItem(QStringLiteral("Event"),
+                      {entry.id, QStringLiteral("hovered"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+                      StatusItem::menuPath, dbusmenu);
+        QCoreApplication::processEvents();
+        QCOMPARE(triggered.count(), 1);
+    }
+};
+
+QTEST_MAIN(tst_StatusItem)
+#include "tst_StatusItem.moc"
