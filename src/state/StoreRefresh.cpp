@@ -17,7 +17,7 @@
 namespace {
 
 // Pure work on copies goes to the thread pool so the main thread stays responsive.
-template <typename F> auto inBackground(F work) { return QCoro::toCoroutine(QtConcurrent::run(std::move(work))); }
+template <typename F> auto inBackground(F work) { return QtConcurrent::run(std::move(work)); }
 
 template <typename T> QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task)
 {
