@@ -59,6 +59,8 @@ QJsonObject logEntry(const httplib::Request &request, qint64 nowMs)
 
 Server::Server(const SandboxOptions &options) : m_state(options)
 {
+    // Idle connections are closed soon, so a stop never waits long for a client that keeps one open.
+    m_http.set_keep_alive_timeout(2);
     routes();
 }
 

@@ -1,0 +1,229 @@
+#include "SandboxProcess.h"
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#ifndef SANDBOX_BINARY
+#define SANDBOX_BINARY ""
+#endif
+
+namespace {
+constexpr int startTimeoutMs = 15000;
+constexpr int requestTimeoutMs = 30000;
+} // namespace
+
+SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAccessManager)
+{
+    const QString binary = QStringLiteral(SANDBOX_BINARY);
+    if (binary.isEmpty()) {
+        m_error = "marlowfin-sandbox is not part of this build (MARLOWFIN_BUILD_SANDBOX is OFF)";
+        return;
+    }
+    if (!arguments.contains("--port"))
+        arguments << "--port"
+                  << "0";
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(binary, arguments);
+    if (!m_process.waitForStarted(startTimeoutMs)) {
+        m_error = "cannot start " + binary + ": " + m_process.errorString();
+        return;
+    }
+    QDeadlineTimer deadline(startTimeoutMs);
+    QStringList lines;
+    QByteArray pending;
+    while (lines.size() < 2 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime()))) continue;
+        while (m_process.canReadLine() && lines.size() < 2)
+            lines << QString::fromUtf8(m_process.readLine()).trimmed();
+    }
+    if (lines.size() < 2) {
+        m_error = "marlowfin-sandbox did not print its URL and token: " +
+                  QString::fromUtf8(m_process.readAllStandardError());
+        return;
+    }
+    m_baseUrl = QUrl(lines[0]);
+    m_token = lines[1];
+}
+
+SandboxProcess::~SandboxProcess()
+{
+    stop();
+    delete m_network;
+}
+
+bool SandboxProcess::isRunning() const
+{
+    return m_process.state() == QProcess::Running && m_baseUrl.isValid() && !m_token.isEmpty();
+}
+
+bool SandboxProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    // Open keep-alive connections would hold the server's workers until they time out.
+    m_network->clearConnectionCache();
+    m_process.terminate();
+    if (!m_process.waitForFinished(10000)) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+        return false;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+}
+
+QUrl SandboxProcess::url(const QString &path) const
+{
+    QString relative = path.startsWith('/') ? path.mid(1) : path;
+    return QUrl(m_baseUrl.toString() + relative);
+}
+
+QByteArray SandboxProcess::Response::header(const QByteArray &name) const
+{
+    for (const auto &[key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+QJsonValue SandboxProcess::Response::json() const
+{
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError) return QJsonValue(QJsonValue::Undefined);
+    return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
+}
+
+SandboxProcess::Response SandboxProcess::request(const QByteArray &method, const QString &pathAndQuery,
+                                                 const QByteArray &body,
+                                                 const QList<QPair<QByteArray, QByteArray>> &headers,
+                                                 const QString &cookie)
+{
+    QNetworkRequest request(url(pathAndQuery));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setTransferTimeout(requestTimeoutMs);
+    if (!body.isEmpty() || method == "POST")
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    for (const auto &[name, value] : headers)
+        request.setRawHeader(name, value);
+    if (!cookie.isEmpty()) request.setRawHeader("Cookie", cookie.toUtf8());
+    QNetworkReply *reply = m_network->sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    Response response;
+    response.error = reply->error();
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.body = reply->readAll();
+    response.headers = reply->rawHeaderPairs();
+    reply->deleteLater();
+    return response;
+}
+
+SandboxProcess::Response SandboxProcess::rpc(const QString &cookie, const QString &op,
+                                             const QJsonObject &args)
+{
+    QByteArray body = QJsonDocument(QJsonObject{{"op", op}, {"args", args}}).toJson(QJsonDocument::Compact);
+    return request("POST", "api/native/rpc", body, {}, cookie);
+}
+
+QJsonValue SandboxProcess::control(const QByteArray &method, const QString &action, const QJsonObject &body)
+{
+    QByteArray payload = method == "GET" ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    Response response =
+        request(method, "_control/" + action, payload, {{"x-control-token", m_token.toUtf8()}});
+    if (response.status != 200) return QJsonValue(QJsonValue::Undefined);
+    return response.json();
+}
+
+QJsonObject SandboxProcess::state()
+{
+    return control("GET", "state").toObject();
+}
+
+QJsonObject SandboxProcess::advanceClock(qint64 ms)
+{
+    return control("POST", "clock", {{"advanceMs", ms}}).toObject();
+}
+
+QJsonObject SandboxProcess::freezeClock(bool frozen)
+{
+    return control("POST", "clock", {{"freeze", frozen}}).toObject();
+}
+
+QJsonObject SandboxProcess::publishVersion()
+{
+    return control("POST", "publish").toObject();
+}
+
+QJsonObject SandboxProcess::bumpBuild()
+{
+    return control("POST", "build").toObject();
+}
+
+int SandboxProcess::injectFault(const QJsonObject &spec)
+{
+    return control("POST", "fault", spec).toObject().value("id").toInt(-1);
+}
+
+void SandboxProcess::clearFaults()
+{
+    control("DELETE", "faults");
+}
+
+int SandboxProcess::revokeSession(const QString &cookie)
+{
+    QString value = cookie.section('=', 1);
+    return control("POST", "revoke", {{"session", value}}).toObject().value("revoked").toInt();
+}
+
+int SandboxProcess::revokeUser(const QString &userId)
+{
+    return control("POST", "revoke", {{"user", userId}}).toObject().value("revoked").toInt();
+}
+
+QJsonArray SandboxProcess::requests(const QString &pathPrefix)
+{
+    QString action = "requests";
+    if (!pathPrefix.isEmpty()) action += "?path=" + QString::fromUtf8(QUrl::toPercentEncoding(pathPrefix));
+    return control("GET", action).toArray();
+}
+
+void SandboxProcess::clearRequests()
+{
+    control("DELETE", "requests");
+}
+
+QJsonObject SandboxProcess::injectAlert(const QJsonObject &fields)
+{
+    return control("POST", "alert", fields).toObject();
+}
+
+QJsonArray SandboxProcess::ingested()
+{
+    return control("GET", "ingest").toArray();
+}
+
+QString SandboxProcess::mintCode(const QString &challenge)
+{
+    return control("POST", "code", {{"challenge", challenge}}).toObject().value("code").toString();
+}
+
+QString SandboxProcess::mintSession(const QString &workspaceId)
+{
+    QJsonObject body;
+    if (!workspaceId.isEmpty()) body.insert("workspace", workspaceId);
+    return control("POST", "session", body).toObject().value("cookie").toString();
+}
+
+QNetworkCookie SandboxProcess::sessionCookie(const QString &workspaceId)
+{
+    QString text = mintSession(workspaceId);
+    QNetworkCookie cookie(text.section('=', 0, 0).toUtf8(), text.section('=', 1).toUtf8());
+    cookie.setDomain(m_baseUrl.host());
+    cookie.setPath("/");
+    cookie.setHttpOnly(true);
+    return cookie;
+}
