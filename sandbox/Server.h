@@ -17,6 +17,7 @@ public:
     // Serves until `stop`; returns false when the server could not run.
     bool run();
     void stop();
+    bool isRunning() const { return m_http.is_running(); }
 
     QString controlToken() const { return m_state.controlToken; }
 

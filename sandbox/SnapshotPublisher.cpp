@@ -1,11 +1,17 @@
 #include "SnapshotPublisher.h"
 
+#include <QRandomGenerator>
+
 namespace {
 constexpr std::size_t versionsKept = 3;
 constexpr qsizetype keysKept = 2000;
 } // namespace
 
-SnapshotPublisher::SnapshotPublisher(qint64 nowMs) : m_build("sbx-1"), m_publishedAt(nowMs) {}
+SnapshotPublisher::SnapshotPublisher(qint64 nowMs)
+    : m_runId(QString::number(QRandomGenerator::system()->generate(), 16)), m_publishedAt(nowMs)
+{
+    m_build = QString("sbx-%1-%2").arg(m_runId).arg(m_buildNumber);
+}
 
 void SnapshotPublisher::catchUp(qint64 nowMs)
 {
@@ -20,7 +26,7 @@ void SnapshotPublisher::publish(qint64 nowMs)
 
 void SnapshotPublisher::bumpBuild(qint64 nowMs)
 {
-    m_build = QString("sbx-%1").arg(++m_buildNumber);
+    m_build = QString("sbx-%1-%2").arg(m_runId).arg(++m_buildNumber);
     m_served.clear(); // documents of another build are never a base for a delta
     publish(nowMs);
 }

@@ -32,6 +32,9 @@ public:
 
 private:
     qint64 m_version = 1;
+    // Part of every build name, so a client's disk cache from an earlier sandbox run, whose version numbers
+    // may repeat, is never taken for current.
+    QString m_runId;
     int m_buildNumber = 1;
     QString m_build;
     qint64 m_publishedAt;

@@ -3,8 +3,10 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <pthread.h>
 #include <thread>
 
@@ -37,16 +39,21 @@ int main(int argc, char *argv[])
     std::printf("http://127.0.0.1:%d/\n%s\n", port, qPrintable(server.controlToken()));
     std::fflush(stdout);
 
-    std::thread waiter([&server, stopSignals] {
-        int received = 0;
-        sigwait(&stopSignals, &received);
-        server.stop();
+    // A signal that arrives before the server listens is acted on once it does.
+    std::atomic<bool> done = false;
+    std::thread waiter([&server, &done, stopSignals] {
+        const timespec tick{0, 100'000'000};
+        bool requested = false;
+        while (!done) {
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) requested = true;
+            if (requested && server.isRunning()) {
+                server.stop();
+                return;
+            }
+        }
     });
     bool served = server.run();
-    if (waiter.joinable()) {
-        // The server can also end on its own; wake the waiter so it can be joined.
-        pthread_kill(waiter.native_handle(), SIGTERM);
-        waiter.join();
-    }
+    done = true;
+    waiter.join();
     return served ? 0 : 1;
 }
