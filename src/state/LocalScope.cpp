@@ -6,9 +6,14 @@
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <shared_mutex>
+#include <string_view>
 #include <unicode/locid.h>
 #include <unicode/ucurr.h>
 
@@ -45,6 +50,16 @@ bool isIsoCode(const QString &code)
 {
     return code.size() == 3 &&
            std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+}
+
+// "|" and the number; fraction digit counts are nearly always single digits.
+void appendKeyPart(QString &key, int number)
+{
+    key += u'|';
+    if (number >= 0 && number <= 9)
+        key += QChar(u'0' + number);
+    else
+        key += QString::number(number);
 }
 
 // Whole number, halves upwards.
@@ -102,7 +117,12 @@ FormatterCache &formatters()
 std::shared_ptr<const NumberFormatter> formatter(const std::optional<QString> &currency, int min, int max)
 {
     const auto code = currencyCode(currency);
-    const QString key = code.value_or(QString()) + u'|' + QString::number(min) + u'|' + QString::number(max);
+    // Asked for every cell: the key is built in a reused buffer instead of fresh strings.
+    thread_local QString key;
+    key.truncate(0);
+    if (code) key += *code;
+    appendKeyPart(key, min);
+    appendKeyPart(key, max);
     return formatters().get(key, [&] {
         auto settings = icu::number::NumberFormatter::with()
                             .roundingMode(UNUM_ROUND_HALFUP)
@@ -121,12 +141,24 @@ std::shared_ptr<const NumberFormatter> formatter(const std::optional<QString> &c
 
 int currencyDigits(const QString &currency)
 {
+    // Every money cell asks, and ICU answers from its resource bundles, so answers are kept.
+    static std::shared_mutex mutex;
+    static QHash<QString, int> known;
     const QString code = currency.toUpper();
+    {
+        std::shared_lock lock(mutex);
+        if (const auto it = known.constFind(code); it != known.constEnd()) return it.value();
+    }
     UErrorCode status = U_ZERO_ERROR;
     const int32_t digits =
         ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t *>(code.utf16()), &status);
     // ICU's own fallback for a currency it does not know.
-    return U_FAILURE(status) ? 2 : digits;
+    const int answer = U_FAILURE(status) ? 2 : digits;
+    std::unique_lock lock(mutex);
+    // Codes come from the service; keep the table small whatever it sends.
+    if (known.size() >= 256) known.clear();
+    known.insert(code, answer);
+    return answer;
 }
 
 QString compactText(double value, const std::optional<QString> &currency, int digits)
@@ -175,16 +207,19 @@ QString jsFixed(double value, int digits)
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
 
     // Far more places than are kept, so the digit after the last kept one is the exact double's.
+    // to_chars prints the same exact expansion as printf's "%.Nf", only faster.
     const int places = digits + 30;
-    const double magnitude = std::abs(value);
-    std::string printed(std::snprintf(nullptr, 0, "%.*f", places, magnitude) + 1, '\0');
-    std::snprintf(printed.data(), printed.size(), "%.*f", places, magnitude);
-    printed.pop_back();
+    QVarLengthArray<char, 512> printed(DBL_MAX_10_EXP + 2 + places);
+    const auto end =
+        std::to_chars(printed.begin(), printed.end(), std::abs(value), std::chars_format::fixed, places).ptr;
+    const std::string_view text(printed.data(), size_t(end - printed.begin()));
 
-    const auto dot = printed.find('.');
-    const std::string integer = printed.substr(0, dot);
-    const std::string fraction = dot == std::string::npos ? std::string() : printed.substr(dot + 1);
-    std::string kept = integer + fraction.substr(0, digits);
+    const auto dot = text.find('.');
+    const std::string_view integer = text.substr(0, dot);
+    const std::string_view fraction =
+        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+    QVarLengthArray<char, 64> kept(integer.begin(), integer.end());
+    kept.append(fraction.data(), qsizetype(std::min<size_t>(digits, fraction.size())));
 
     if (size_t(digits) < fraction.size() && fraction[digits] >= '5') {
         bool carry = true;
@@ -199,10 +234,13 @@ QString jsFixed(double value, int digits)
         if (carry) kept.insert(kept.begin(), '1');
     }
 
-    const std::string whole = kept.substr(0, kept.size() - digits);
-    std::string result = value < 0 ? "-" + whole : whole;
-    if (digits > 0) result += '.' + kept.substr(kept.size() - digits);
-    return QString::fromLatin1(result);
+    const qsizetype whole = kept.size() - digits;
+    QString result;
+    result.reserve(kept.size() + 2);
+    if (value < 0) result += u'-';
+    result += QLatin1StringView(kept.data(), whole);
+    if (digits > 0) result += u'.' + QLatin1StringView(kept.data() + whole, digits);
+    return result;
 }
 
 // Status line
@@ -426,7 +464,7 @@ PlannedColumn plan(const QString &key)
     return column;
 }
 
-// The table's column keys in order, then "spend"; a repeated key keeps its first place.
+// The table's column keys and "spend", each once.
 QList<PlannedColumn> plan(const SourcesTablePayload &table)
 {
     QList<PlannedColumn> out;
@@ -441,6 +479,8 @@ QList<PlannedColumn> plan(const SourcesTablePayload &table)
         for (const auto &tableColumn : group.columns)
             add(tableColumn.key);
     add(QStringLiteral("spend"));
+    // In key order, so that each row's cell map is filled from the back without searching.
+    std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.key < b.key; });
     return out;
 }
 
@@ -581,7 +621,7 @@ QMap<QString, Cell> rowCells(const QList<PlannedColumn> &columns, const SourceMe
             cell.value = v;
             cell.tone = tone(*v, baseline(column.key, baselines));
         }
-        out.insert(column.key, std::move(cell));
+        out.insert(out.cend(), column.key, cell);
     }
     return out;
 }
@@ -619,6 +659,66 @@ void repaint(Row &row, const QMap<QString, double> &baselines)
                 repaint((*row.children)[i], baselines);
 }
 
+// Recognises the child rows of the selected accounts. Every child of every source is looked up, so
+// this avoids building "account:" ids and probes a small open-addressing table with a cheap hash.
+class AccountChildren {
+public:
+    explicit AccountChildren(const QSet<QString> &accounts)
+    {
+        qsizetype size = 16;
+        while (size < accounts.size() * 4)
+            size *= 2;
+        entries.resize(size);
+        mask = size_t(size - 1);
+        for (const auto &account : accounts) {
+            const size_t hash = hashOf(account);
+            size_t i = hash & mask;
+            while (entries[i].used)
+                i = (i + 1) & mask;
+            // A view into the caller's set, which outlives every lookup.
+            entries[i] = {true, hash, account};
+        }
+    }
+
+    bool contains(const Row &child) const
+    {
+        static constexpr QStringView kind = u"account";
+        static constexpr QStringView prefix = u"account:";
+        const QStringView id = child.id;
+        if (id.size() <= prefix.size() || !same(id.first(prefix.size()), prefix)) return false;
+        const QStringView account = id.sliced(prefix.size());
+        const size_t hash = hashOf(account);
+        for (size_t i = hash & mask; entries[i].used; i = (i + 1) & mask)
+            if (entries[i].hash == hash && same(entries[i].account, account)) return same(child.kind, kind);
+        return false;
+    }
+
+private:
+    struct Slot {
+        bool used = false;
+        size_t hash = 0;
+        QStringView account;
+    };
+
+    static bool same(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() &&
+               std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+    }
+
+    // FNV-1a over the UTF-16 units.
+    static size_t hashOf(QStringView text)
+    {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 1099511628211ull;
+        return size_t(hash ^ (hash >> 32));
+    }
+
+    QVarLengthArray<Slot, 64> entries;
+    size_t mask = 0;
+};
+
 } // namespace
 
 const QSet<QString> &derivableKeys()
@@ -650,18 +750,19 @@ scope(const SourcesTablePayload &table, const QSet<QString> &accounts, const Bas
     for (const auto &column : columns)
         if (column.metric == Metric::Other) return std::nullopt;
 
-    QSet<QString> selected;
-    selected.reserve(accounts.size());
-    for (const auto &account : accounts)
-        selected.insert(QStringLiteral("account:") + account);
+    const AccountChildren selected(accounts);
 
     QList<Row> rows;
     SourceMetrics total;
     for (const auto &row : table.rows) {
         if (!row.children) continue;
-        QVarLengthArray<const Row *, 64> kept;
-        for (const auto &child : *row.children)
-            if (child.kind == u"account" && selected.contains(child.id)) kept.append(&child);
+        const QList<Row> &children = *row.children;
+        QVarLengthArray<const Row *, 256> kept;
+        for (qsizetype i = 0; i < children.size(); ++i) {
+            // The ids live apart from the rows; fetching a few rows ahead hides most of the wait.
+            if (i + 4 < children.size()) __builtin_prefetch(children[i + 4].id.constData());
+            if (selected.contains(children[i])) kept.append(&children[i]);
+        }
         if (kept.isEmpty()) continue;
 
         SourceMetrics rowTotal;
