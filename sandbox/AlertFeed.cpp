@@ -39,6 +39,7 @@ std::vector<QJsonObject> AlertFeed::generated(qint64 from, qint64 to) const
         qint64 at = slot * slotMs + qint64(rng.uniform(0, double(slotMs)));
         if (at <= from || at > to) continue;
         const Organisation &org = orgs[rng.next() % orgs.size()];
+        if (org.accounts.empty()) continue;
         const AccountInfo &account = org.accounts[rng.next() % org.accounts.size()];
         const Topic &topic = topics[rng.next() % std::size(topics)];
         QString id = QString("alr_%1").arg(slot);

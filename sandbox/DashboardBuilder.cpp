@@ -20,8 +20,8 @@ double activeCampaigns(const Scope &scope)
     return count;
 }
 
-QJsonObject delta(const QString &key, const TileCatalog::Spec &spec, std::optional<double> now,
-                  std::optional<double> before, const Organisation &org)
+QJsonObject delta(const TileCatalog::Spec &spec, std::optional<double> now, std::optional<double> before,
+                  const Organisation &org)
 {
     double current = now.value_or(0), previous = before.value_or(0);
     if (previous == 0) return QJsonObject{{"kind", current == 0 ? "no-prior" : "new"}};
@@ -32,7 +32,6 @@ QJsonObject delta(const QString &key, const TileCatalog::Spec &spec, std::option
         bool good = (spec.better == TileCatalog::Better::Up) == up;
         tone = good ? "positive" : "negative";
     }
-    Q_UNUSED(key)
     return QJsonObject{
         {"kind", "change"},
         {"direction", up ? "up" : "down"},
@@ -65,7 +64,7 @@ QJsonArray tiles(const Scope &scope, const WidgetRequest &request, const Workspa
             {"value", NumberFormat::tile(spec->kind, value, org.currency, org.compact)},
             {"accent", spec->kind == NumberFormat::Kind::Ratio},
         };
-        if (key != "activeCampaigns") tile.insert("delta", delta(key, *spec, value, previous, org));
+        if (key != "activeCampaigns") tile.insert("delta", delta(*spec, value, previous, org));
         if (key == "roas" || key == "funnel_fe_roas") tile.insert("caption", "Front-end revenue ÷ ad spend");
         if (key == "spend" && settings.budgetProgress) {
             double budget = 0;

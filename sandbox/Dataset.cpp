@@ -64,8 +64,7 @@ double count(Rng &rng, double value)
     return std::floor(value + rng.uniform(0, 1));
 }
 
-AccountInfo makeAccount(Rng &rng, const Platform &platform, int index, const QString &orgId, qint64 anchorDay,
-                        bool young)
+AccountInfo makeAccount(Rng &rng, const Platform &platform, int index, qint64 anchorDay, bool young)
 {
     AccountInfo account;
     account.platform = platform.key;
@@ -100,7 +99,6 @@ AccountInfo makeAccount(Rng &rng, const Platform &platform, int index, const QSt
     }
     for (auto &campaign : account.campaigns)
         campaign.weight /= total;
-    Q_UNUSED(orgId)
     return account;
 }
 
@@ -196,7 +194,7 @@ Dataset::Dataset(std::uint64_t seed, qint64 anchorDay, int firstAccounts) : m_se
         if (org == &first && firstAccounts > 0) count = firstAccounts;
         for (int i = 0; i < count; ++i) {
             const Platform &platform = platforms[i % 3];
-            org->accounts.push_back(makeAccount(rng, platform, i / 3, org->id, anchorDay, i == count - 1));
+            org->accounts.push_back(makeAccount(rng, platform, i / 3, anchorDay, i == count - 1));
         }
         org->templates = templatesFor(org->id);
         org->mobileDefault = org->id + "_overview";
