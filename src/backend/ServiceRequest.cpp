@@ -51,13 +51,17 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
                                                           : network->sendCustomRequest(request, verb, body));
     co_await reply.get();
 
+    // Network and proxy failures mean no complete answer, even when a status line came before the
+    // connection broke. Qt reports some statuses as protocol errors (400 as an invalid operation),
+    // so those are answers whenever a status arrived.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool transportFailure = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() && reply->error() != QNetworkReply::NoError) {
+    if (transportFailure || (!status.isValid() && error != QNetworkReply::NoError)) {
         // Nothing here aborts requests, so a cancelled one ran into its transfer timeout.
-        const bool timedOut = reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError;
-        throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(),
-                             reply->error());
+        const bool timedOut =
+            error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
+        throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(), error);
     }
 
     Response response;

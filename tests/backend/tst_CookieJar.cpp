@@ -1,3 +1,4 @@
+#include "Wait.h"
 #include "backend/CookieJar.h"
 #include "backend/SecretStore.h"
 
@@ -104,16 +105,16 @@ private slots:
         MemorySecretStore store;
         {
             CookieJar jar(&store);
-            QCoro::waitFor(jar.ensureRestored());
+            wait(jar.ensureRestored());
             QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
             QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
-            QCoro::waitFor(jar.flushed());
+            wait(jar.flushed());
         }
         QVERIFY(store.items.contains(CookieJar::account));
 
         CookieJar next(&store);
         QVERIFY(next.cookiesForUrl(service).isEmpty());
-        QCoro::waitFor(next.ensureRestored());
+        wait(next.ensureRestored());
         const QList<QNetworkCookie> restored = next.cookiesForUrl(service);
         QCOMPARE(restored.size(), 1);
         QCOMPARE(restored.first().value(), QByteArray("s3cr3t;=value"));
@@ -126,7 +127,7 @@ private slots:
         old.setDomain(service.host());
         store.items.insert(CookieJar::account, CookieJar::serialize({old}));
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         QVERIFY(jar.cookiesForUrl(service).isEmpty());
     }
 
@@ -143,7 +144,7 @@ private slots:
         QNetworkCookie fresh = loginCookie();
         fresh.setValue("new");
         QVERIFY(jar.setCookiesFromUrl({fresh}, service));
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QCOMPARE(jar.cookiesForUrl(service).size(), 1);
         QCOMPARE(jar.cookiesForUrl(service).first().value(), QByteArray("new"));
         QCOMPARE(CookieJar::deserialize(store.items.value(CookieJar::account)).first().value(),
@@ -155,11 +156,11 @@ private slots:
         MemorySecretStore store;
         CookieJar jar(&store);
         QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QVERIFY(store.items.contains(CookieJar::account));
 
         jar.removeCookiesFor(service);
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QVERIFY(jar.cookiesForUrl(service).isEmpty());
         QVERIFY(!store.items.contains(CookieJar::account));
     }
@@ -168,12 +169,12 @@ private slots:
     {
         MemorySecretStore store;
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         for (int i = 0; i < 20; ++i) {
             QNetworkCookie cookie("c" + QByteArray::number(i), "v");
             jar.setCookiesFromUrl({cookie}, service);
         }
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QCOMPARE(CookieJar::deserialize(store.items.value(CookieJar::account)).size(), 20);
         QCOMPARE(store.writes, 2); // the first change, then everything that came while it was written
     }
@@ -184,7 +185,7 @@ private slots:
         store.available = false;
         CookieJar jar(&store);
         QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
         QCOMPARE(jar.cookiesForUrl(service).size(), 1);
 
@@ -198,11 +199,11 @@ private slots:
     {
         MemorySecretStore store;
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
         store.available = false;
         QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
         QCOMPARE(jar.cookiesForUrl(service).size(), 1);
     }

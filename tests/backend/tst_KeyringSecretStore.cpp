@@ -1,4 +1,5 @@
 #include "KeyringSession.h"
+#include "Wait.h"
 #include "backend/CookieJar.h"
 #include "backend/SecretStoreKeychain.h"
 #include "platform/KeyringSecretStore.h"
@@ -63,16 +64,16 @@ private slots:
     {
         KeyringSecretStore store(QStringLiteral("marlowfin-test"));
         const QString account = QStringLiteral("item");
-        QCOMPARE(QCoro::waitFor(store.read(account)).status, SecretStore::Status::NotFound);
-        QVERIFY(QCoro::waitFor(store.write(account, QByteArray("first\0binary", 12))));
-        QVERIFY(QCoro::waitFor(store.write(account, QByteArray("second"))));
-        const SecretStore::ReadResult read = QCoro::waitFor(store.read(account));
+        QCOMPARE(wait(store.read(account)).status, SecretStore::Status::NotFound);
+        QVERIFY(wait(store.write(account, QByteArray("first\0binary", 12))));
+        QVERIFY(wait(store.write(account, QByteArray("second"))));
+        const SecretStore::ReadResult read = wait(store.read(account));
         QCOMPARE(read.status, SecretStore::Status::Found);
         QCOMPARE(read.value, QByteArray("second"));
 
-        QVERIFY(QCoro::waitFor(store.remove(account)));
-        QCOMPARE(QCoro::waitFor(store.read(account)).status, SecretStore::Status::NotFound);
-        QVERIFY(QCoro::waitFor(store.remove(account))); // nothing left is still success
+        QVERIFY(wait(store.remove(account)));
+        QCOMPARE(wait(store.read(account)).status, SecretStore::Status::NotFound);
+        QVERIFY(wait(store.remove(account))); // nothing left is still success
         QVERIFY(store.isAvailable());
     }
 
@@ -82,27 +83,27 @@ private slots:
         {
             KeyringSecretStore store;
             CookieJar jar(&store);
-            QCoro::waitFor(jar.ensureRestored());
+            wait(jar.ensureRestored());
             QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
             QNetworkCookie login("marlowfin_session", "abc123");
             login.setHttpOnly(true);
             QVERIFY(jar.setCookiesFromUrl({login}, service));
-            QCoro::waitFor(jar.flushed());
+            wait(jar.flushed());
             QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
         }
 
         // A new store and jar, as after a relaunch.
         KeyringSecretStore store;
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         const QList<QNetworkCookie> cookies = jar.cookiesForUrl(service);
         QCOMPARE(cookies.size(), 1);
         QCOMPARE(cookies.first().value(), QByteArray("abc123"));
 
         // Signing out removes it from the keyring too.
         jar.removeCookiesFor(service);
-        QCoro::waitFor(jar.flushed());
-        QCOMPARE(QCoro::waitFor(store.read(CookieJar::account)).status, SecretStore::Status::NotFound);
+        wait(jar.flushed());
+        QCOMPARE(wait(store.read(CookieJar::account)).status, SecretStore::Status::NotFound);
     }
 
     void keychainDeletesTheLegacyItem()
@@ -110,10 +111,10 @@ private slots:
         KeyringSecretStore store;
         SecretStoreKeychain keychain(&store);
         const QString account = QStringLiteral("embedPassword");
-        QCoro::waitFor(keychain.set(account, QStringLiteral("hunter2")));
-        QCOMPARE(QCoro::waitFor(store.read(account)).value, QByteArray("hunter2"));
-        QCoro::waitFor(keychain.set(account, std::nullopt));
-        QCOMPARE(QCoro::waitFor(store.read(account)).status, SecretStore::Status::NotFound);
+        wait(keychain.set(account, QStringLiteral("hunter2")));
+        QCOMPARE(wait(store.read(account)).value, QByteArray("hunter2"));
+        wait(keychain.set(account, std::nullopt));
+        QCOMPARE(wait(store.read(account)).status, SecretStore::Status::NotFound);
     }
 
     // Last: the keyring stops answering, as a locked one waiting for a prompt does. QtKeychain runs
@@ -130,11 +131,11 @@ private slots:
 
         KeyringSecretStore store(SecretStore::service, std::chrono::milliseconds(500));
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
         QVERIFY(!store.isAvailable());
         // Later calls do not queue up behind the stuck one.
-        QVERIFY(!QCoro::waitFor(store.write(QStringLiteral("x"), "y")));
+        QVERIFY(!wait(store.write(QStringLiteral("x"), "y")));
 
         const QUrl service(QStringLiteral("http://127.0.0.1:8080/"));
         QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("marlowfin_session", "abc")}, service));

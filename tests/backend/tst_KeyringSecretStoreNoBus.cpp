@@ -1,3 +1,4 @@
+#include "Wait.h"
 #include "backend/CookieJar.h"
 #include "platform/KeyringSecretStore.h"
 
@@ -16,15 +17,15 @@ private slots:
     {
         KeyringSecretStore store;
         CookieJar jar(&store);
-        QCoro::waitFor(jar.ensureRestored());
+        wait(jar.ensureRestored());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
         QVERIFY(!store.isAvailable());
 
         const QUrl service(QStringLiteral("http://127.0.0.1:8080/"));
         QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("marlowfin_session", "abc")}, service));
-        QCoro::waitFor(jar.flushed());
+        wait(jar.flushed());
         QCOMPARE(jar.cookiesForUrl(service).size(), 1);
-        QCOMPARE(QCoro::waitFor(store.read(CookieJar::account)).status, SecretStore::Status::Unavailable);
+        QCOMPARE(wait(store.read(CookieJar::account)).status, SecretStore::Status::Unavailable);
     }
 };
 

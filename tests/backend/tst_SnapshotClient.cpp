@@ -1,7 +1,13 @@
+#include "BackendFixture.h"
 #include "backend/SnapshotClient.h"
+#include "backend/SnapshotError.h"
+#include "records/CancellationError.h"
+#include "records/DecodeError.h"
+#include "records/TransportError.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSettings>
@@ -28,24 +34,76 @@ struct Fixture {
         return QDir(client.directory()).filePath(SnapshotClient::fileName(key));
     }
 
-    // Writes a stored snapshot the way an earlier run would have left it.
-    void writeFile(const QString &path, const SnapshotClient::Stored &stored) const
-    {
-        QDir().mkpath(client.directory());
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(stored.toFile());
-    }
+    void writeFile(const QString &path, const SnapshotClient::Stored &stored) const;
     SnapshotClient::Stored stored(const QString &key, qint64 version = 7) const
     {
         return {key, version, QStringLiteral("b1"), 1.7e12, QByteArray(R"({"lines":["x"]})")};
     }
 };
 
+// Writes a stored snapshot the way an earlier run would have left it.
+void writeStored(const QString &path, const SnapshotClient::Stored &stored)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(stored.toFile());
+}
+
+void Fixture::writeFile(const QString &path, const SnapshotClient::Stored &stored) const
+{
+    writeStored(path, stored);
+}
+
+const QString kind = QStringLiteral("widget.line");
+const QString snapshotPath = QStringLiteral("/api/snapshot/widget.line");
+
+QJsonObject params(const QString &timeframe = QStringLiteral("today"))
+{
+    return {{QStringLiteral("timeframe"), timeframe}, {QStringLiteral("include"), QStringLiteral("table")}};
+}
+
+QJsonValue parsed(const QByteArray &bytes)
+{
+    return QJsonDocument::fromJson(bytes).object();
+}
+
 } // namespace
 
 class tst_SnapshotClient : public QObject {
     Q_OBJECT
+
+    std::unique_ptr<SandboxProcess> m_sandbox;
+
+    SandboxProcess &sandbox()
+    {
+        if (!m_sandbox) m_sandbox = std::make_unique<SandboxProcess>();
+        m_sandbox->clearFaults();
+        m_sandbox->clearRequests();
+        return *m_sandbox;
+    }
+    QUrl base() const { return m_sandbox->baseUrl(); }
+    QJsonArray snapshotRequests() { return m_sandbox->requests(snapshotPath); }
+    static QJsonObject queryOf(const QJsonValue &request)
+    {
+        return request.toObject().value("query").toObject();
+    }
+
+    // A client that is signed in to the sandbox.
+    std::unique_ptr<BackendFixture> signedIn(const QString &directory = {})
+    {
+        auto f = std::make_unique<BackendFixture>(directory);
+        f->signIn(sandbox());
+        return f;
+    }
+
+    // What a client holding nothing gets now.
+    QJsonValue currentDocument()
+    {
+        BackendFixture fresh;
+        fresh.signIn(*m_sandbox);
+        return parsed(wait(fresh.snapshots->revalidate(base(), kind, params())));
+    }
 
 private slots:
     void keyAndFileName()
@@ -205,6 +263,249 @@ private slots:
         QVERIFY(!f.client.load(key));
         f.client.setScope(QStringLiteral("u1:w1"));
         QVERIFY(!f.client.load(key));
+    }
+
+    void theRequest()
+    {
+        auto f = signedIn();
+        QVERIFY2(m_sandbox->isRunning(), qPrintable(m_sandbox->errorString()));
+        const QJsonObject odd{{QStringLiteral("timeframe"), QStringLiteral("today")},
+                              {QStringLiteral("cards"), QStringLiteral("a&b=c+d/e")}};
+        wait(f->snapshots->revalidate(base(), kind, odd));
+        const QJsonObject request = snapshotRequests().last().toObject();
+        QCOMPARE(request.value("method").toString(), QStringLiteral("GET"));
+        QCOMPARE(queryOf(request).value("p").toString(),
+                 QStringLiteral(R"({"cards":"a&b=c+d/e","timeframe":"today"})"));
+        QVERIFY(!queryOf(request).contains("have"));
+        QVERIFY(!queryOf(request).contains("workspace"));
+        const QJsonObject headers = request.value("headers").toObject();
+        QCOMPARE(headers.value("accept").toString(), QStringLiteral("application/json"));
+        QCOMPARE(headers.value("x-marlowfin-client").toString(), QStringLiteral("macos"));
+    }
+
+    void unchangedCostsA304()
+    {
+        auto f = signedIn();
+        const QByteArray first = wait(f->snapshots->revalidate(base(), kind, params()));
+        const QByteArray second = wait(f->snapshots->revalidate(base(), kind, params()));
+        QCOMPARE(second, first);
+        const QJsonArray requests = snapshotRequests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(queryOf(requests.at(1)).value("have").toString(),
+                 QString::number(m_sandbox->state().value("version").toInteger()));
+        const auto stored = f->snapshots->load(*f->snapshots->key(kind, params()));
+        QVERIFY(stored);
+        QCOMPARE(stored->build, m_sandbox->state().value("build").toString());
+        QCOMPARE(stored->data, first);
+    }
+
+    void a304ForAnotherBuildFetchesAgain()
+    {
+        // A file from an earlier run with the current version number but another build.
+        auto f = signedIn();
+        const QString key = *f->snapshots->key(kind, params());
+        const qint64 version = m_sandbox->state().value("version").toInteger();
+        writeStored(QDir(f->snapshots->directory()).filePath(SnapshotClient::fileName(key)),
+                    {key, version, QStringLiteral("old-build"), 0, R"({"stale":true})"});
+
+        const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));
+        QCOMPARE(parsed(data), currentDocument());
+        const QJsonArray requests = snapshotRequests();
+        QCOMPARE(requests.size(), 3); // ours twice, then currentDocument()
+        QCOMPARE(queryOf(requests.at(0)).value("have").toString(), QString::number(version));
+        QVERIFY(!queryOf(requests.at(1)).contains("have"));
+    }
+
+    void aDeltaIsApplied()
+    {
+        auto f = signedIn();
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        m_sandbox->advanceClock(3 * 60 * 60 * 1000); // figures grow, a new version is published
+        const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));
+        QCOMPARE(snapshotRequests().size(), 2);
+        QCOMPARE(parsed(data), currentDocument());
+        QCOMPARE(f->snapshots->load(*f->snapshots->key(kind, params()))->version,
+                 m_sandbox->state().value("version").toInteger());
+    }
+
+    void aDeltaForAnotherBuildIsRefusedAndFetchedWhole()
+    {
+        auto f = signedIn();
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        m_sandbox->advanceClock(60 * 60 * 1000);
+
+        // The next run finds the file changed under it: same version, other build.
+        const QString key = *f->snapshots->key(kind, params());
+        const QString path = QDir(f->snapshots->directory()).filePath(SnapshotClient::fileName(key));
+        SnapshotClient::Stored tampered = *f->snapshots->load(key);
+        tampered.build = QStringLiteral("tampered");
+        writeStored(path, tampered);
+        BackendFixture next(f->snapshots->directory());
+        next.signIn(*m_sandbox);
+        m_sandbox->clearRequests();
+
+        const QByteArray data = wait(next.snapshots->revalidate(base(), kind, params()));
+        const QJsonArray requests = snapshotRequests();
+        QCOMPARE(requests.size(), 2);
+        QCOMPARE(queryOf(requests.at(0)).value("have").toString(), QString::number(tampered.version));
+        QVERIFY(!queryOf(requests.at(1)).contains("have"));
+        QCOMPARE(parsed(data), currentDocument());
+    }
+
+    void aRefusedDeltaAnswered304IsAnError()
+    {
+        auto f = signedIn();
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        m_sandbox->injectFault(
+            {{"path", snapshotPath},
+             {"status", 200},
+             {"body", R"({"kind":"delta","baseVersion":-5,"build":"x","version":9,"patch":[]})"}});
+        m_sandbox->injectFault({{"path", snapshotPath}, {"status", 304}});
+        const auto error = thrown<SnapshotError>(f->snapshots->revalidate(base(), kind, params()));
+        QVERIFY(error);
+        QCOMPARE(error->kind, SnapshotError::Kind::Http);
+        QCOMPARE(error->status, 304);
+    }
+
+    void answersThatAreNotSnapshots_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("401") << 401 << ""
+                             << "Not signed in";
+        QTest::newRow("404") << 404 << ""
+                             << "notFound";
+        QTest::newRow("500") << 500 << ""
+                             << "http 500";
+        QTest::newRow("not JSON") << 200 << "{\"version\":"
+                                  << "decode";
+        QTest::newRow("not an object") << 200 << "[1]"
+                                       << "badBody";
+        QTest::newRow("no data") << 200 << R"({"version":3,"build":"b"})"
+                                 << "badBody";
+        QTest::newRow("data not a container") << 200 << R"({"version":3,"data":"x"})"
+                                              << "badBody";
+        QTest::newRow("version not an integer") << 200 << R"({"version":3.5,"data":{}})"
+                                                << "badBody";
+        QTest::newRow("304 with nothing stored") << 304 << ""
+                                                 << "http 304";
+    }
+
+    void answersThatAreNotSnapshots()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        auto f = signedIn();
+        QJsonObject fault{{"path", snapshotPath}, {"status", status}};
+        if (!body.isEmpty()) fault.insert("body", body);
+        m_sandbox->injectFault(fault);
+
+        auto task = f->snapshots->revalidate(base(), kind, params());
+        if (expected == QLatin1String("Not signed in")) {
+            const auto error = thrown<APIError>(std::move(task));
+            QVERIFY(error);
+            QCOMPARE(error->message, expected);
+            QCOMPARE(error->status, 401);
+        } else if (expected == QLatin1String("decode")) {
+            QVERIFY(thrown<DecodeError>(std::move(task)));
+        } else {
+            const auto error = thrown<SnapshotError>(std::move(task));
+            QVERIFY(error);
+            if (expected == QLatin1String("notFound"))
+                QCOMPARE(error->kind, SnapshotError::Kind::NotFound);
+            else if (expected == QLatin1String("badBody"))
+                QCOMPARE(error->kind, SnapshotError::Kind::BadBody);
+            else
+                QCOMPARE(QStringLiteral("http %1").arg(error->status), expected);
+        }
+        QVERIFY(!f->snapshots->load(*f->snapshots->key(kind, params())));
+    }
+
+    void otherFailures()
+    {
+        auto f = signedIn();
+        QCOMPARE(
+            thrown<SnapshotError>(f->snapshots->revalidate(base(), QStringLiteral("other.kind"), {}))->kind,
+            SnapshotError::Kind::NotFound);
+        m_sandbox->injectFault({{"path", snapshotPath}, {"mode", "drop"}});
+        QVERIFY(thrown<TransportError>(f->snapshots->revalidate(base(), kind, params())));
+        f->snapshots->setScope(std::nullopt);
+        QCOMPARE(thrown<SnapshotError>(f->snapshots->revalidate(base(), kind, params()))->kind,
+                 SnapshotError::Kind::NoScope);
+    }
+
+    void changesDuringARequestCancelIt_data()
+    {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("scope changed") << false;
+        QTest::newRow("cleared") << true;
+    }
+
+    void changesDuringARequestCancelIt()
+    {
+        QFETCH(bool, clear);
+        auto f = signedIn();
+        m_sandbox->injectFault({{"path", snapshotPath}, {"mode", "delay"}, {"delayMs", 300}});
+        auto task = f->snapshots->revalidate(base(), kind, params());
+        if (clear)
+            f->snapshots->clear();
+        else
+            f->snapshots->setScope(QStringLiteral("u1:w2"));
+        QVERIFY(thrown<CancellationError>(std::move(task)));
+        f->snapshots->setScope(QStringLiteral("u1:w1"));
+        QVERIFY(!f->snapshots->load(*f->snapshots->key(kind, params())));
+        QVERIFY(!QDir(f->snapshots->directory()).exists() ||
+                QDir(f->snapshots->directory()).isEmpty(QDir::Files));
+    }
+
+    void theEightyFirstKeyEvictsTheOldest()
+    {
+        auto f = signedIn();
+        for (int n = 0; n <= SnapshotClient::memoryLimit; ++n) {
+            QJsonObject p = params();
+            p.insert(QStringLiteral("cards"), QStringLiteral("spend,k%1").arg(n));
+            wait(f->snapshots->revalidate(base(), kind, p));
+        }
+        auto keyOf = [&](int n) {
+            QJsonObject p = params();
+            p.insert(QStringLiteral("cards"), QStringLiteral("spend,k%1").arg(n));
+            return *f->snapshots->key(kind, p);
+        };
+        QVERIFY(!f->snapshots->load(keyOf(0)));
+        QVERIFY(f->snapshots->load(keyOf(1)));
+        QVERIFY(f->snapshots->load(keyOf(SnapshotClient::memoryLimit)));
+        QCOMPARE(QDir(f->snapshots->directory()).entryList(QDir::Files).size(), SnapshotClient::diskLimit);
+    }
+
+    void aFileStoredUnderAnotherKeyIsNotSent()
+    {
+        auto f = signedIn();
+        const QString key = *f->snapshots->key(kind, params());
+        writeStored(QDir(f->snapshots->directory()).filePath(SnapshotClient::fileName(key)),
+                    {QStringLiteral("someone else's key"), m_sandbox->state().value("version").toInteger(),
+                     m_sandbox->state().value("build").toString(), 0, R"({"stale":true})"});
+        const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));
+        QVERIFY(!queryOf(snapshotRequests().first()).contains("have"));
+        QVERIFY(!parsed(data).toObject().contains("stale"));
+    }
+
+    void aCacheFolderThatCannotBeWrittenStillWorks()
+    {
+        QTemporaryDir temp;
+        QFile blocker(temp.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        auto f = signedIn(temp.filePath(QStringLiteral("file/snapshots")));
+
+        const QByteArray first = wait(f->snapshots->revalidate(base(), kind, params()));
+        QVERIFY(!first.isEmpty());
+        // Memory still holds it: the second costs a 304.
+        QCOMPARE(wait(f->snapshots->revalidate(base(), kind, params())), first);
+        QVERIFY(queryOf(snapshotRequests().last()).contains("have"));
+        f->snapshots->clear();
     }
 };
 
