@@ -62,7 +62,8 @@ QCoro::Task<void> Store::fetchChart(QString period)
     std::optional<DashboardChart> chart;
     bool failed = false;
     try {
-        chart = co_await m_services.api->chart(baseURL(), period, effectiveAccounts());
+        DashboardChart answer = co_await m_services.api->chart(baseURL(), period, effectiveAccounts());
+        chart = std::move(answer);
     } catch (...) {
         failed = true;
     }

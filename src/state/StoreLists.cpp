@@ -4,6 +4,7 @@
 #include "backend/SnapshotClient.h"
 #include "records/CancellationError.h"
 #include "state/LocalScope.h"
+#include "state/OrNone.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -11,16 +12,6 @@
 namespace {
 
 const QString kAccountPicksPrefix = QStringLiteral("accountPicks:");
-
-// A list fetch whose failure only means "keep what is held".
-template <typename T> QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task)
-{
-    try {
-        co_return co_await task;
-    } catch (...) {
-        co_return std::nullopt;
-    }
-}
 
 } // namespace
 
@@ -55,7 +46,8 @@ QCoro::Task<void> Store::loadLists(int started)
 
     auto budget = orNone(m_services.api->budgetProgress(base));
     co_await loadOrgLists(false);
-    if (const std::optional<BudgetProgressSetting> setting = co_await budget)
+    const std::optional<BudgetProgressSetting> setting = co_await budget;
+    if (setting)
         setBudgetProgress(setting->enabled);
     m_listsAt = now();
 }

@@ -6,6 +6,7 @@
 #include "records/CancellationError.h"
 #include "state/AlertPoller.h"
 #include "state/LocalScope.h"
+#include "state/OrNone.h"
 #include "state/Telemetry.h"
 
 #include <QCoroFuture>
@@ -18,24 +19,6 @@ namespace {
 
 // Pure work on copies goes to the thread pool so the main thread stays responsive.
 template <typename F> auto inBackground(F work) { return QtConcurrent::run(std::move(work)); }
-
-template <typename T> QCoro::Task<std::optional<T>> orNone(QCoro::Task<T> task)
-{
-    try {
-        co_return co_await task;
-    } catch (...) {
-        co_return std::nullopt;
-    }
-}
-
-QCoro::Task<std::optional<SourcesTablePayload>> tableOrNone(QCoro::Task<std::optional<SourcesTablePayload>> task)
-{
-    try {
-        co_return co_await task;
-    } catch (...) {
-        co_return std::nullopt;
-    }
-}
 
 qint64 ageSeconds(const QDateTime &at, const QDateTime &now) { return at.secsTo(now); }
 
@@ -257,15 +240,15 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     const LocalScope::Baselines baselines = m_roasBaselines;
     API *api = m_services.api;
 
-    auto tableTask = tableOrNone(api->sourcesTable(base, period, accounts));
+    auto tableTask = orNone(api->sourcesTable(base, period, accounts));
 
     std::optional<QCoro::Task<std::optional<Payload>>> scopedTask;
     if (!accounts.isEmpty()) {
         std::optional<Payload> cachedAll;
         if (const auto entry = m_cache.constFind(allKey); entry != m_cache.constEnd())
             cachedAll = entry->payload;
-        const bool serverNeeded = co_await inBackground(
-            [=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
+        auto deciding = inBackground([=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
+        const bool serverNeeded = co_await deciding;
         if (serverNeeded)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
     }
@@ -276,33 +259,40 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 
     Payload result = all;
     if (!accounts.isEmpty()) {
-        const auto allTable = co_await inBackground([=]() -> std::optional<SourcesTablePayload> {
+        auto recolouring = inBackground([=]() -> std::optional<SourcesTablePayload> {
             if (!all.dashboard || !all.dashboard->sourcesTable)
                 return std::nullopt;
             return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
         });
+        const std::optional<SourcesTablePayload> allTable = co_await recolouring;
         m_cache.insert(allKey, CacheEntry{all, allTable, now()});
 
-        const std::optional<Payload> local =
-            co_await inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
+        auto deriving = inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
+        const std::optional<Payload> local = co_await deriving;
         if (local) {
             result = *local;
         } else {
             std::optional<Payload> scoped;
             if (scopedTask)
                 scoped = co_await *scopedTask;
-            result = scoped ? *scoped : co_await api->payload(base, period, accounts, line, cards);
+            if (scoped) {
+                result = *scoped;
+            } else {
+                Payload fetched = co_await api->payload(base, period, accounts, line, cards);
+                result = std::move(fetched);
+            }
         }
     }
 
-    std::optional<SourcesTablePayload> table = co_await tableTask;
-    table = co_await inBackground([=]() -> std::optional<SourcesTablePayload> {
-        if (table)
-            return LocalScope::recolor(*table, baselines);
+    const std::optional<SourcesTablePayload> fetchedTable = co_await tableTask;
+    auto colouring = inBackground([=]() -> std::optional<SourcesTablePayload> {
+        if (fetchedTable)
+            return LocalScope::recolor(*fetchedTable, baselines);
         if (result.dashboard && result.dashboard->sourcesTable)
             return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
         return std::nullopt;
     });
+    const std::optional<SourcesTablePayload> table = co_await colouring;
 
     if (m_switches != started)
         throw CancellationError();

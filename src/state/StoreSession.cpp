@@ -67,7 +67,8 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
 
     User user;
     try {
-        user = co_await m_services.api->exchange(baseURL(), *code, verifier);
+        User answer = co_await m_services.api->exchange(baseURL(), *code, verifier);
+        user = std::move(answer);
     } catch (const Failure &failure) {
         setError(failure.description());
         co_return;
@@ -117,7 +118,8 @@ QCoro::Task<void> Store::disconnect()
 QCoro::Task<Store::UserCheck> Store::checkUser()
 {
     try {
-        co_return UserCheck{UserCheck::SignedIn, co_await m_services.api->me(baseURL())};
+        User user = co_await m_services.api->me(baseURL());
+        co_return UserCheck{UserCheck::SignedIn, std::move(user)};
     } catch (const APIError &error) {
         co_return UserCheck{error.isUnauthorized() ? UserCheck::Nobody : UserCheck::Undecided, std::nullopt};
     } catch (...) {

@@ -1,0 +1,451 @@
+#include "SandboxProcess.h"
+#include "backend/API.h"
+#include "backend/SnapshotClient.h"
+#include "state/BrowserOpener.h"
+#include "state/Clock.h"
+#include "state/PowerEvents.h"
+#include "state/Store.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrlQuery>
+#include <memory>
+
+namespace {
+
+class ManualClock : public Clock {
+public:
+    QDateTime now() const override { return at; }
+    void advance(qint64 seconds) { at = at.addSecs(seconds); }
+    QDateTime at = QDateTime::fromString(QString::fromLatin1(SandboxProcess::defaultClock), Qt::ISODate);
+};
+
+class RecordingBrowser : public BrowserOpener {
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
+// folder are two launches of the app.
+struct Rig {
+    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr)
+        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
+          network(sharedNetwork ? sharedNetwork : &ownNetwork),
+          snapshots(network, folder + QStringLiteral("/snapshots"), &settings), api(network, &snapshots)
+    {
+        settings.setValue(QStringLiteral("serverURL"), server.toString());
+        store = std::make_unique<Store>(Store::Services{
+            &settings, nullptr, &api, &snapshots, &browser, &power, nullptr, nullptr, &clock});
+    }
+
+    bool restored()
+    {
+        return QTest::qWaitFor([this] { return !store->restoring(); }, 15000);
+    }
+
+    QSettings settings;
+    QNetworkAccessManager ownNetwork;
+    QNetworkAccessManager *network;
+    SnapshotClient snapshots;
+    API api;
+    ManualClock clock;
+    RecordingBrowser browser;
+    PowerEvents power;
+    std::unique_ptr<Store> store;
+};
+
+QUrl callbackFor(const QUrl &page, const QString &code)
+{
+    const QUrlQuery query(page);
+    QUrl callback(Store::callbackURL);
+    callback.setQuery(QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
+    return callback;
+}
+
+int snapshotFetches(const QJsonArray &requests, const QString &timeframe = {})
+{
+    int count = 0;
+    for (const auto &entry : requests) {
+        const QJsonObject params =
+            QJsonDocument::fromJson(entry[QStringLiteral("query")][QStringLiteral("p")].toString().toUtf8()).object();
+        if (timeframe.isEmpty() || params.value(QStringLiteral("timeframe")).toString() == timeframe)
+            ++count;
+    }
+    return count;
+}
+
+QStringList rpcOps(const QJsonArray &requests)
+{
+    QStringList ops;
+    for (const auto &entry : requests)
+        ops.append(QJsonDocument::fromJson(entry[QStringLiteral("body")].toString().toUtf8())[QStringLiteral("op")].toString());
+    return ops;
+}
+
+} // namespace
+
+class tst_StoreSession : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<SandboxProcess> sandbox;
+    std::unique_ptr<QTemporaryDir> dir;
+
+    std::unique_ptr<Rig> launch(QNetworkAccessManager *network = nullptr, QUrl server = {})
+    {
+        auto rig = std::make_unique<Rig>(dir->path(), server.isEmpty() ? sandbox->baseUrl() : server, network);
+        return rig;
+    }
+
+    // Signs the rig in through the service as the browser would, and waits for the first refresh.
+    bool signIn(Rig &rig)
+    {
+        if (!rig.restored())
+            return false;
+        rig.store->signIn();
+        const QUrl page = rig.browser.opened.last();
+        const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+        QCoro::waitFor(rig.store->handleCallback(callbackFor(page, code)));
+        return rig.store->connected() && rig.store->payload();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        sandbox = std::make_unique<SandboxProcess>();
+        QVERIFY2(sandbox->isRunning(), qPrintable(sandbox->errorString()));
+    }
+
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        sandbox->clearFaults();
+        sandbox->clearRequests();
+    }
+
+    void signInOpensTheServicePage()
+    {
+        auto rig = launch();
+        QVERIFY(rig->restored());
+        rig->store->signIn();
+        QCOMPARE(rig->browser.opened.size(), 1);
+        const QUrl page = rig->browser.opened.first();
+        QCOMPARE(page.path(), QStringLiteral("/native-auth"));
+        const QUrlQuery query(page);
+        const auto items = query.queryItems();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0], qMakePair(QStringLiteral("redirect_uri"), QStringLiteral("marlowfin-menubar://auth")));
+        QCOMPARE(items[1].first, QStringLiteral("challenge"));
+        QCOMPARE(items[2].first, QStringLiteral("state"));
+        QCOMPARE(items[1].second.size(), 43);
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(rig->store->pending()->verifier).hasMatch());
+        QCOMPARE(rig->store->pending()->state, items[2].second);
+    }
+
+    void signInCompletesOnce()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        QCOMPARE(rig->store->user()->email, QStringLiteral("demo@marlowfin.test"));
+        QVERIFY(!rig->store->lines().isEmpty());
+        QCOMPARE(rig->store->title(), rig->store->lines().first().left(rig->store->maxLength()));
+        QVERIFY(!rig->store->workspaces().isEmpty());
+        QVERIFY(rig->store->activeWorkspaceId());
+        QVERIFY(!rig->store->accounts().isEmpty());
+        QVERIFY(rig->settings.contains(QStringLiteral("lastUser")));
+
+        // The browser may deliver the same link twice; only the first one signs in.
+        const QUrl page = rig->browser.opened.last();
+        const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"));
+        QUrl again(Store::callbackURL);
+        again.setQuery(QStringLiteral("code=used&state=") + state);
+        QCoro::waitFor(rig->store->handleCallback(again));
+        QCOMPARE(sandbox->requests(QStringLiteral("/api/auth/native/token")).size(), 1);
+        QVERIFY(!rig->store->error());
+    }
+
+    void callbackIsChecked_data()
+    {
+        QTest::addColumn<QString>("query"); // %1 is the pending state, %2 a valid code
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("code before state") << "code=%2&state=%1" << true;
+        QTest::newRow("first state wins") << "state=%1&state=wrong&code=%2" << true;
+        QTest::newRow("first state wrong") << "state=wrong&state=%1&code=%2" << false;
+        QTest::newRow("wrong state") << "state=wrong&code=%2" << false;
+        QTest::newRow("empty state") << "state=&code=%2" << false;
+        QTest::newRow("no code") << "state=%1" << false;
+        QTest::newRow("empty code") << "state=%1&code=" << false;
+    }
+
+    void callbackIsChecked()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, accepted);
+
+        auto rig = launch();
+        QVERIFY(rig->restored());
+        rig->store->signIn();
+        const QUrl page = rig->browser.opened.last();
+        const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"));
+        const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+        QUrl callback(QStringLiteral("marlowfin-menubar://anything/else"));
+        callback.setQuery(QString(query).replace(QStringLiteral("%1"), state).replace(QStringLiteral("%2"), code));
+        QCoro::waitFor(rig->store->handleCallback(callback));
+
+        QCOMPARE(rig->store->connected(), accepted);
+        QCOMPARE(rig->store->pending().has_value(), !accepted);
+        QCOMPARE(sandbox->requests(QStringLiteral("/api/auth/native/token")).size(), accepted ? 1 : 0);
+    }
+
+    void refusedExchangeShowsTheServiceMessage()
+    {
+        auto rig = launch();
+        QVERIFY(rig->restored());
+        rig->store->signIn();
+        QCoro::waitFor(rig->store->handleCallback(callbackFor(rig->browser.opened.last(), QStringLiteral("bogus"))));
+        QVERIFY(!rig->store->connected());
+        QVERIFY(rig->store->error());
+        QVERIFY(!rig->store->error()->isEmpty());
+    }
+
+    void launchOfflineShowsTheCachedDashboard()
+    {
+        std::optional<Payload> shown;
+        {
+            auto first = launch();
+            QVERIFY(signIn(*first));
+            shown = first->store->payload();
+            first->settings.sync();
+        }
+        // Nothing listens on port 9: the service is unreachable.
+        auto second = launch(nullptr, QUrl(QStringLiteral("http://127.0.0.1:9")));
+        QVERIFY(second->restored());
+        QVERIFY(second->store->connected());
+        QCOMPARE(second->store->payload(), shown);
+        QVERIFY(second->store->updatedAt());
+        QCOMPARE(second->store->title(), shown->lines.first().left(second->store->maxLength()));
+    }
+
+    void revokedLoginEndsSignedOutAtLaunch()
+    {
+        QNetworkAccessManager network;
+        QString userId;
+        {
+            auto first = launch(&network);
+            QVERIFY(signIn(*first));
+            userId = first->store->user()->id;
+            first->settings.sync();
+        }
+        QVERIFY(sandbox->revokeUser(userId) > 0);
+        auto second = launch(&network);
+        QVERIFY(second->restored());
+        QVERIFY(!second->store->connected());
+        QVERIFY(!second->store->payload());
+        QVERIFY(!second->settings.contains(QStringLiteral("lastUser")));
+        QCOMPARE(second->store->title(), QStringLiteral("Marlowfin"));
+    }
+
+    void expiredLoginDuringRefresh()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        QVERIFY(sandbox->revokeUser(rig->store->user()->id) > 0);
+        QCoro::waitFor(rig->store->refresh(false));
+        QVERIFY(!rig->store->connected());
+        QVERIFY(!rig->store->payload());
+        QCOMPARE(rig->store->error(), std::optional<QString>(QStringLiteral("Session expired. Sign in again.")));
+    }
+
+    void serverErrorKeepsTheDashboard_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<bool>("lists");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("snapshot answers 500") << "/api/snapshot/*" << "" << false << "Request failed (500)";
+        QTest::newRow("organisation list answers 500")
+            << "/api/native/rpc" << "workspaces.list" << true << "The numbers are resting";
+    }
+
+    void serverErrorKeepsTheDashboard()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, op);
+        QFETCH(bool, lists);
+        QFETCH(QString, expected);
+
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        const auto before = rig->store->payload();
+        QJsonObject fault{{"path", path}, {"mode", "status"}, {"status", 500},
+                          {"body", "{\"message\":\"The numbers are resting\"}"}};
+        if (!op.isEmpty())
+            fault.insert("op", op);
+        sandbox->injectFault(fault);
+        QCoro::waitFor(rig->store->refresh(lists));
+        QCOMPARE(rig->store->payload(), before);
+        QCOMPARE(rig->store->error(), std::optional<QString>(expected));
+        QVERIFY(!rig->store->loading());
+
+        QCoro::waitFor(rig->store->refresh(false));
+        QVERIFY(!rig->store->error());
+    }
+
+    void refreshRequestsFoldIntoOneMore()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        sandbox->clearRequests();
+        auto first = rig->store->refresh(false);
+        QVERIFY(rig->store->loading());
+        QCoro::waitFor(rig->store->refresh(false));
+        QCoro::waitFor(rig->store->refresh(true));
+        QCoro::waitFor(first);
+        QVERIFY(!rig->store->loading());
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 2);
+        QCOMPARE(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).count(QStringLiteral("workspaces.list")), 0);
+    }
+
+    void accountSubsetIsDerivedWithoutTheNetwork()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        const QString account = rig->store->accounts().first().id;
+        sandbox->clearRequests();
+
+        rig->store->setAccountIds(account);
+        QCoro::waitFor(rig->store->pickChanged(false));
+        QVERIFY(rig->store->payload());
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+        const QStringList ops = rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc")));
+        QVERIFY2(!ops.contains(QStringLiteral("widget.line")) && !ops.contains(QStringLiteral("dashboard.sourcesTable")),
+                 qPrintable(ops.join(',')));
+
+        // The service computes the same subset from the same numbers.
+        const Payload served = QCoro::waitFor(rig->api.payload(rig->store->baseURL(), rig->store->period(), account,
+                                                               rig->store->lineTemplateValue(),
+                                                               rig->store->templateCards()));
+        QCOMPARE(rig->store->payload()->lines, served.lines);
+    }
+
+    void refreshIfStale_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("29 s is fresh") << 29 << 0;
+        QTest::newRow("31 s is stale") << 31 << 1;
+    }
+
+    void refreshIfStale()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, fetches);
+
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        sandbox->clearRequests();
+        rig->clock.advance(seconds);
+        QCoro::waitFor(rig->store->refreshIfStale());
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), fetches);
+    }
+
+    void ticksSkipWhileDisplaysSleep()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        sandbox->clearRequests();
+        emit rig->power.displaysSlept();
+        rig->clock.advance(600);
+        QCoro::waitFor(rig->store->tick());
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+
+        emit rig->power.displaysWoke();
+        QTRY_COMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 1);
+        QTRY_VERIFY(!rig->store->loading());
+    }
+
+    void cacheEntriesExpireAfterAnHour_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("shown");
+
+        QTest::newRow("3599 s") << 3599 << true;
+        QTest::newRow("3600 s") << 3600 << false;
+    }
+
+    void cacheEntriesExpireAfterAnHour()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, shown);
+
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        rig->snapshots.clear(); // only the Store's own cache may answer
+        rig->store->setPayload(std::nullopt);
+        rig->clock.advance(seconds);
+        QCOMPARE(rig->store->showCached().has_value(), shown);
+        QCOMPARE(rig->store->payload().has_value(), shown);
+    }
+
+    void prefetchWarmsTheOtherPeriods()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        sandbox->clearRequests();
+        rig->store->prefetch();
+        QTRY_COMPARE_WITH_TIMEOUT(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 6, 15000);
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 0);
+
+        // Every period now answers from memory.
+        sandbox->clearRequests();
+        rig->store->setPeriod(QStringLiteral("last_7"));
+        QCoro::waitFor(rig->store->pickChanged(false));
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+    }
+
+    void signOutOfflineForgetsEverything()
+    {
+        SandboxProcess own;
+        QVERIFY2(own.isRunning(), qPrintable(own.errorString()));
+        auto rig = std::make_unique<Rig>(dir->path(), own.baseUrl());
+        QVERIFY(rig->restored());
+        rig->store->signIn();
+        const QUrl page = rig->browser.opened.last();
+        const QString code = own.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+        QCoro::waitFor(rig->store->handleCallback(callbackFor(page, code)));
+        QVERIFY(rig->store->payload());
+        const QString workspace = *rig->store->activeWorkspaceId();
+        QVERIFY(rig->settings.contains(QStringLiteral("orgLists:") + workspace));
+        QVERIFY(!rig->network->cookieJar()->cookiesForUrl(own.baseUrl()).isEmpty());
+
+        QVERIFY(own.stop());
+        QCoro::waitFor(rig->store->disconnect());
+        QVERIFY(!rig->store->connected());
+        QVERIFY(!rig->store->payload());
+        QVERIFY(rig->store->workspaces().isEmpty());
+        QVERIFY(rig->store->accounts().isEmpty());
+        QVERIFY(!rig->settings.contains(QStringLiteral("lastUser")));
+        QVERIFY(!rig->settings.contains(QStringLiteral("orgLists:") + workspace));
+        QVERIFY(rig->network->cookieJar()->cookiesForUrl(own.baseUrl()).isEmpty());
+        QVERIFY(QDir(dir->path() + QStringLiteral("/snapshots")).entryList(QDir::Files).isEmpty());
+        QCOMPARE(rig->store->title(), QStringLiteral("Marlowfin"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_StoreSession)
+#include "tst_StoreSession.moc"
