@@ -1,14 +1,21 @@
 #include "app/AppDelegate.h"
+#include "app/MenuBarController.h"
 #include "app/SingleInstance.h"
 #include "platform/DesktopEntry.h"
+#include "platform/StatusItem.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QTextStream>
 #include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
 

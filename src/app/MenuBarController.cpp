@@ -1,0 +1,210 @@
+#include "app/MenuBarController.h"
+
+#include "app/Popover.h"
+#include "app/PopupFrame.h"
+#include "platform/StatusItem.h"
+#include "state/Store.h"
+#include "views/AppState.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QScreen>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+MenuBarController::MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent)
+    : QObject(parent), m_state(state), m_item(item), m_engine(engine)
+{}
+
+MenuBarController::~MenuBarController()
+{
+    delete m_panel;
+}
+
+void MenuBarController::install()
+{
+    connect(&m_item, &StatusItem::activated, this, [this](QRect anchor) { toggle(anchor); });
+    connect(&m_item, &StatusItem::menuTriggered, this, [this](StatusItem::MenuAction action) {
+        switch (action) {
+        case StatusItem::MenuAction::Open:
+            show();
+            break;
+        case StatusItem::MenuAction::Refresh:
+            m_state.refresh();
+            break;
+        case StatusItem::MenuAction::Settings:
+            show();
+            if (m_popover && !m_popover->showingSettings()) m_popover->toggleSettings();
+            break;
+        case StatusItem::MenuAction::Quit:
+            m_state.quit();
+            break;
+        }
+    });
+    updateLabel();
+    Store &store = m_state.store();
+    for (auto signal : {&Store::titleChanged, &Store::showIconChanged})
+        connect(&store, signal, this, &MenuBarController::updateLabel);
+    m_item.install();
+}
+
+void MenuBarController::updateLabel()
+{
+    const Store &store = m_state.store();
+    const QString title = store.title();
+    // Without text the item would vanish, so the icon stays while the title is empty.
+    m_item.setIconShown(store.showIcon() || title.isEmpty());
+    m_item.setTitle(title);
+}
+
+QQuickWindow *MenuBarController::panel() const
+{
+    return m_panel;
+}
+
+bool MenuBarController::isOpen() const
+{
+    return m_panel && m_panel->isVisible();
+}
+
+void MenuBarController::toggle(QRect anchor)
+{
+    if (isOpen() || m_opening) {
+        hide();
+        return;
+    }
+    if (m_lostFocus.isValid() && m_lostFocus.elapsed() < refocusGraceMs) {
+        m_lostFocus.invalidate();
+        return;
+    }
+    show(anchor);
+}
+
+void MenuBarController::show(QRect anchor)
+{
+    if (isOpen() || m_opening) return;
+    if (!m_panel) makePanel();
+    if (!m_panel) return;
+    m_lostFocus.invalidate();
+    if (anchor.isNull()) anchor = m_item.fallbackGeometry();
+    if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+    m_anchor = anchor;
+    emit willShow();
+    m_opening = true;
+    QTimer::singleShot(0, this, [this] { reveal({}, 0); });
+}
+
+void MenuBarController::hide()
+{
+    m_opening = false;
+    if (!m_panel) return;
+    m_panel->hide();
+    m_panel->setOpacity(1);
+}
+
+void MenuBarController::makePanel()
+{
+    auto *view = new QQuickView(&m_engine, nullptr);
+    view->setTitle(QStringLiteral("Marlowfin"));
+    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QSurfaceFormat format = view->format();
+    format.setAlphaBufferSize(8);
+    view->setFormat(format);
+    view->setColor(Qt::transparent);
+    view->setResizeMode(QQuickView::SizeRootObjectToView);
+    view->resize(360, 200);
+    view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Marlowfin/App/PopupRoot.qml")));
+    QQuickItem *root = view->rootObject();
+    if (!root) {
+        for (const QQmlError &error : view->errors())
+            qWarning("%s", qPrintable(error.toString()));
+        delete view;
+        return;
+    }
+    m_panel = view;
+    m_popover = root->property("popover").value<Popover *>();
+    m_frame = root->property("frame").value<PopupFrame *>();
+    if (m_frame) {
+        connect(m_frame, &PopupFrame::sizeReported, this, [this](QSizeF size) {
+            if (isOpen() || m_opening) placePanel(size);
+        });
+    }
+    if (m_popover) {
+        connect(m_popover, &Popover::cancelled, this, &MenuBarController::hide);
+        connect(this, &MenuBarController::willShow, m_popover, &Popover::willShow);
+        if (m_frame) connect(m_popover, &Popover::resetFrame, m_frame, &PopupFrame::reset);
+    }
+    connect(view, &QWindow::activeChanged, this, [this] {
+        // Focus went to another application: close, as a click outside would.
+        if (m_panel->isVisible() && !m_panel->isActive() && !m_opening) {
+            hide();
+            m_lostFocus.start();
+        }
+    });
+}
+
+void MenuBarController::reveal(QSizeF last, int pass)
+{
+    if (!m_opening || !m_panel || !m_frame) return;
+    if (pass == 0) {
+        m_panel->setOpacity(0);
+        m_panel->show();
+    }
+    const QSizeF size = m_frame->displayed();
+    placePanel(size);
+    if ((pass == 0 || size != last) && pass < maxRevealPasses) {
+        QTimer::singleShot(revealIntervalMs, this, [this, size, pass] { reveal(size, pass + 1); });
+        return;
+    }
+    m_opening = false;
+    m_panel->setOpacity(1);
+    m_panel->requestActivate();
+    emit revealed();
+}
+
+void MenuBarController::placePanel(QSizeF size)
+{
+    const QSize whole(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    const std::optional<QRect> frame = place(m_anchor, whole, screens());
+    if (!frame || !m_panel || m_panel->geometry() == *frame) return;
+    m_panel->setGeometry(*frame);
+}
+
+QList<MenuBarController::Screen> MenuBarController::screens()
+{
+    QList<Screen> list;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        list.append({primary->geometry(), primary->availableGeometry()});
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen())
+            list.append({screen->geometry(), screen->availableGeometry()});
+    }
+    return list;
+}
+
+std::optional<QRect> MenuBarController::place(const QRect &anchor, const QSize &size,
+                                              const QList<Screen> &screens)
+{
+    if (size.width() <= 0 || size.height() <= 0 || screens.isEmpty()) return std::nullopt;
+    const QPoint middle = anchor.center();
+    Screen chosen = screens.first();
+    for (const Screen &screen : screens) {
+        if (screen.frame.contains(middle)) {
+            chosen = screen;
+            break;
+        }
+    }
+    const QRect &visible = chosen.visible;
+    const int right = visible.x() + visible.width();
+    const int bottom = visible.y() + visible.height();
+    int x = std::min(right - margin - size.width(), anchor.x());
+    x = std::max(x, visible.x() + margin);
+    const bool below = middle.y() < chosen.frame.y() + chosen.frame.height() / 2;
+    const int y = below ? std::max(visible.y(), anchor.y() + anchor.height()) + gap
+                        : std::min(bottom, anchor.y()) - gap - size.height();
+    return QRect(QPoint(x, y), size);
+}

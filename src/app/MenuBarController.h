@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSizeF>
+#include <optional>
+
+class AppState;
+class Popover;
+class PopupFrame;
+class QQmlEngine;
+class QQuickView;
+class QQuickWindow;
+class StatusItem;
+
+// Owns the tray item and the popup under it: keeps the item's label in step with the Store, opens
+// and closes the popup, and places it next to the item on the right screen.
+class MenuBarController : public QObject {
+    Q_OBJECT
+public:
+    struct Screen {
+        QRect frame;
+        QRect visible; // without panels and docks
+    };
+
+    static constexpr int margin = 8;
+    static constexpr int gap = 5;
+    static constexpr int revealIntervalMs = 16;
+    static constexpr int maxRevealPasses = 25;
+    // A click on the tray item first takes focus from the popup and closes it; the same click must not
+    // open it again.
+    static constexpr int refocusGraceMs = 400;
+
+    MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent = nullptr);
+    ~MenuBarController() override;
+
+    void install();
+    void updateLabel();
+
+    // `anchor` is where the tray item is on screen, when known.
+    void toggle(QRect anchor = {});
+    void show(QRect anchor = {});
+    void hide();
+
+    // Where a popup of `size` goes for a tray item at `anchor`: on the screen holding the anchor (else the
+    // first, the primary), left edge on the item's left edge, 8 points inside the visible area, 5 points
+    // below the item, or above it when the item sits in the lower half of its screen (a bottom panel).
+    static std::optional<QRect> place(const QRect &anchor, const QSize &size, const QList<Screen> &screens);
+
+    QQuickWindow *panel() const;
+    Popover *popover() const { return m_popover; }
+    PopupFrame *frame() const { return m_frame; }
+    bool isOpen() const;
+    bool opening() const { return m_opening; }
+    QRect anchor() const { return m_anchor; }
+
+signals:
+    void willShow();
+    void revealed();
+
+private:
+    void makePanel();
+    void reveal(QSizeF last, int pass);
+    void placePanel(QSizeF size);
+    static QList<Screen> screens();
+
+    AppState &m_state;
+    StatusItem &m_item;
+    QQmlEngine &m_engine;
+    QQuickView *m_panel = nullptr;
+    Popover *m_popover = nullptr; // both live in the panel's QML tree
+    PopupFrame *m_frame = nullptr;
+    QRect m_anchor;
+    bool m_opening = false;
+    QElapsedTimer m_lostFocus;
+};

@@ -1,0 +1,206 @@
+#include "../platform/FakeTrayHost.h"
+#include "app/MenuBarController.h"
+#include "app/Popover.h"
+#include "app/PopupFrame.h"
+#include "platform/StatusItem.h"
+#include "state/Store.h"
+#include "views/AppState.h"
+
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
+
+using Screen = MenuBarController::Screen;
+
+// The shell against a Store of its own, a private settings file and a fake tray on the test bus.
+struct Shell {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    Store store{{&settings}};
+    AppState state{store};
+    QQmlEngine engine;
+    FakeTrayHost host;
+    StatusItem item;
+    MenuBarController controller{state, item, engine};
+
+    Shell()
+    {
+        AppState::setShared(&state);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        host.start();
+        controller.install();
+    }
+    ~Shell() { AppState::setShared(nullptr); }
+};
+
+class tst_MenuBarController : public QObject {
+    Q_OBJECT
+
+private slots:
+    void place_data()
+    {
+        QTest::addColumn<QList<Screen>>("screens");
+        QTest::addColumn<QRect>("anchor");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("expected");
+
+        // A top panel 32 high on a 1920x1080 screen, and a second screen to its right.
+        const Screen main{{0, 0, 1920, 1080}, {0, 32, 1920, 1048}};
+        const Screen right{{1920, 0, 1280, 1024}, {1920, 32, 1280, 992}};
+        const QList<Screen> both{main, right};
+
+        QTest::newRow("under the item")
+            << both << QRect(1200, 4, 24, 24) << QSize(360, 300) << QRect(1200, 37, 360, 300);
+        QTest::newRow("item near the right edge")
+            << both << QRect(1890, 4, 24, 24) << QSize(360, 300) << QRect(1920 - 8 - 360, 37, 360, 300);
+        QTest::newRow("click point inside the panel")
+            << both << QRect(1900, 10, 1, 1) << QSize(600, 200) << QRect(1920 - 8 - 600, 37, 600, 200);
+        QTest::newRow("wider than the screen: left margin wins")
+            << QList<Screen>{main} << QRect(100, 4, 24, 24) << QSize(2000, 100) << QRect(8, 37, 2000, 100);
+        QTest::newRow("near the left edge")
+            << both << QRect(2, 4, 24, 24) << QSize(360, 300) << QRect(8, 37, 360, 300);
+        QTest::newRow("item on the second screen") << both << QRect(3100, 4, 24, 24) << QSize(360, 300)
+                                                   << QRect(1920 + 1280 - 8 - 360, 37, 360, 300);
+        QTest::newRow("anchor off every screen uses the first")
+            << both << QRect(5000, 5000, 10, 10) << QSize(360, 300)
+            << QRect(1920 - 8 - 360, 1080 - 5 - 300, 360, 300);
+        const Screen bottomPanel{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
+        QTest::newRow("bottom panel: above the item")
+            << QList<Screen>{bottomPanel} << QRect(1800, 1048, 24, 24) << QSize(360, 300)
+            << QRect(1920 - 8 - 360, 1040 - 5 - 300, 360, 300);
+    }
+
+    void place()
+    {
+        QFETCH(QList<Screen>, screens);
+        QFETCH(QRect, anchor);
+        QFETCH(QSize, size);
+        QFETCH(QRect, expected);
+        QCOMPARE(MenuBarController::place(anchor, size, screens), std::optional(expected));
+    }
+
+    void placeNeedsASize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("no width") << QSize(0, 100);
+        QTest::newRow("no height") << QSize(100, 0);
+        QTest::newRow("invalid") << QSize();
+    }
+
+    void placeNeedsASize()
+    {
+        QFETCH(QSize, size);
+        QCOMPARE(MenuBarController::place({10, 10, 1, 1}, size, {{{0, 0, 800, 600}, {0, 0, 800, 600}}}),
+                 std::nullopt);
+    }
+
+    void labelFollowsTheStoresTitle_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("lineIndex");
+        QTest::addColumn<bool>("hideData");
+        QTest::addColumn<QString>("label");
+        const QString fortyFive = QString(45, u'x');
+        QTest::newRow("45 characters are cut to 39 and an ellipsis")
+            << QStringList{fortyFive} << 0 << false << QString(39, u'x') + QChar(0x2026);
+        QTest::newRow("40 characters fit")
+            << QStringList{QString(40, u'y')} << 0 << false << QString(40, u'y');
+        QTest::newRow("line index past the lines shows the first")
+            << QStringList{"first", "second"} << 3 << false << "first";
+        QTest::newRow("hidden data") << QStringList{"$2.4k"} << 0 << true << "Marlowfin";
+    }
+
+    void labelFollowsTheStoresTitle()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, lineIndex);
+        QFETCH(bool, hideData);
+        QFETCH(QString, label);
+        Shell shell;
+        QTRY_VERIFY(shell.item.registered());
+        shell.store.setLineIndex(lineIndex);
+        shell.store.setHideData(hideData);
+        shell.store.setUser(User{QStringLiteral("u1"), QStringLiteral("a@b.c"), QStringLiteral("owner"), {}});
+        Payload payload;
+        payload.lines = lines;
+        shell.store.setPayload(payload);
+        QTRY_COMPARE(shell.host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), label);
+    }
+
+    void iconStaysWhileTheTitleIsEmpty()
+    {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("showIcon"), false);
+        Store store({&settings});
+        AppState state(store);
+        QQmlEngine engine;
+        StatusItem item;
+        MenuBarController controller(state, item, engine);
+        controller.install(); // before the restore has had a turn: the title is still empty
+        QVERIFY(store.restoring());
+        QCOMPARE(store.title(), QString());
+        QVERIFY(item.iconShown());
+
+        QTRY_VERIFY(!store.restoring());
+        QCOMPARE(store.title(), QStringLiteral("Marlowfin"));
+        QVERIFY(!item.iconShown());
+        store.setShowIcon(true);
+        QVERIFY(item.iconShown());
+    }
+
+    void activateNearTheEdgeOpensThePopupInsideTheMargins()
+    {
+        Shell shell;
+        QTRY_VERIFY(shell.item.registered());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.host.callItem(QStringLiteral("Activate"), {screen.right() - 2, screen.top() + 2});
+        QVERIFY(revealed.wait());
+        QQuickWindow *panel = shell.controller.panel();
+        QVERIFY(panel && panel->isVisible());
+        QCOMPARE(panel->opacity(), 1.0);
+        const QRect frame = panel->geometry();
+        QCOMPARE(frame.width(), 360); // signed out
+        QCOMPARE(frame.x() + frame.width(), screen.x() + screen.width() - 8);
+        QCOMPARE(frame.y(), screen.top() + 2 + 1 + 5); // 5 below the one-pixel anchor at the click
+
+        // A second click closes it; with the popup closed no animation timer is left running.
+        shell.host.callItem(QStringLiteral("Activate"), {screen.right() - 2, screen.top() + 2});
+        QTRY_VERIFY(!panel->isVisible());
+        QVERIFY(!shell.controller.frame()->ticking());
+    }
+
+    void secondClickWhileOpeningCloses()
+    {
+        Shell shell;
+        shell.controller.toggle({100, 10, 20, 20});
+        QVERIFY(shell.controller.opening());
+        shell.controller.toggle({100, 10, 20, 20});
+        QVERIFY(!shell.controller.opening());
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        QVERIFY(!revealed.wait(200));
+        QVERIFY(!shell.controller.isOpen());
+    }
+
+    void escapeCloses()
+    {
+        Shell shell;
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show({100, 10, 20, 20});
+        QVERIFY(revealed.wait());
+        QTest::keyClick(shell.controller.panel(), Qt::Key_Escape);
+        QTRY_VERIFY(!shell.controller.isOpen());
+    }
+};
+
+QTEST_MAIN(tst_MenuBarController)
+#include "tst_MenuBarController.moc"
