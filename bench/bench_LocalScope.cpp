@@ -167,7 +167,9 @@ QSet<QString> everyOtherAccount()
 const LocalScope::Baselines baselines =
     QMap<QString, double>{{"funnel_fe_roas", 1.5}, {"funnel_blended_roas", 2}};
 
-void run(benchmark::State &state)
+// Freeing the narrowed payload is left out of the timing unless `discard` is set: the Store keeps
+// it and frees it later, outside the call.
+void run(benchmark::State &state, bool discard)
 {
     const auto accounts = everyOtherAccount();
     const auto &service = payload();
@@ -176,6 +178,11 @@ void run(benchmark::State &state)
         auto narrowed = LocalScope::apply(service, accounts, baselines);
         if (!narrowed) state.SkipWithError("apply refused the generated payload");
         benchmark::DoNotOptimize(narrowed);
+        if (!discard) {
+            state.PauseTiming();
+            narrowed.reset();
+            state.ResumeTiming();
+        }
     }
     state.counters["formatters_built"] = double(formatterBuilds - before);
 }
@@ -183,16 +190,23 @@ void run(benchmark::State &state)
 // The very first call of the process, which also builds every formatter apply needs.
 void BM_applyFirstCall(benchmark::State &state)
 {
-    run(state);
+    run(state, false);
 }
 BENCHMARK(BM_applyFirstCall)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 // Every later call: no formatter may be built again.
 void BM_apply(benchmark::State &state)
 {
-    run(state);
+    run(state, false);
 }
 BENCHMARK(BM_apply)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
+
+// The same, with the narrowed payload freed inside the timing.
+void BM_applyAndDiscard(benchmark::State &state)
+{
+    run(state, true);
+}
+BENCHMARK(BM_applyAndDiscard)->Repetitions(15)->ReportAggregatesOnly(true)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

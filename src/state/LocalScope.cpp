@@ -202,7 +202,8 @@ QString format(const QString &key, std::optional<double> value, const std::optio
 
 QString jsFixed(double value, int digits)
 {
-    digits = std::max(digits, 0);
+    // toFixed's own range; beyond it the method throws rather than printing.
+    digits = std::clamp(digits, 0, 100);
     if (std::isnan(value)) return QStringLiteral("NaN");
     if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
 
@@ -212,12 +213,12 @@ QString jsFixed(double value, int digits)
     QVarLengthArray<char, 512> printed(DBL_MAX_10_EXP + 2 + places);
     const auto end =
         std::to_chars(printed.begin(), printed.end(), std::abs(value), std::chars_format::fixed, places).ptr;
-    const std::string_view text(printed.data(), size_t(end - printed.begin()));
+    const std::string_view expansion(printed.data(), size_t(end - printed.begin()));
 
-    const auto dot = text.find('.');
-    const std::string_view integer = text.substr(0, dot);
+    const auto dot = expansion.find('.');
+    const std::string_view integer = expansion.substr(0, dot);
     const std::string_view fraction =
-        dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+        dot == std::string_view::npos ? std::string_view() : expansion.substr(dot + 1);
     QVarLengthArray<char, 64> kept(integer.begin(), integer.end());
     kept.append(fraction.data(), qsizetype(std::min<size_t>(digits, fraction.size())));
 
@@ -516,7 +517,7 @@ std::optional<double> funnelValue(const PlannedColumn &column, const SourceMetri
         sales = divisor = m.feSales;
         break;
     case Stage::Be:
-        // The back-end cost per acquisition has no meaningful local form.
+        // Never derived locally: the column always reads "—" in a narrowed table.
         if (column.measure == Measure::Cac) return std::nullopt;
         if (funnel.backEndAvailable) revenue = m.beRevenue;
         sales = divisor = m.beSales;
@@ -758,11 +759,8 @@ scope(const SourcesTablePayload &table, const QSet<QString> &accounts, const Bas
         if (!row.children) continue;
         const QList<Row> &children = *row.children;
         QVarLengthArray<const Row *, 256> kept;
-        for (qsizetype i = 0; i < children.size(); ++i) {
-            // The ids live apart from the rows; fetching a few rows ahead hides most of the wait.
-            if (i + 4 < children.size()) __builtin_prefetch(children[i + 4].id.constData());
-            if (selected.contains(children[i])) kept.append(&children[i]);
-        }
+        for (const auto &child : children)
+            if (selected.contains(child)) kept.append(&child);
         if (kept.isEmpty()) continue;
 
         SourceMetrics rowTotal;
