@@ -1,3 +1,4 @@
+#include "state/FormatterCache.h"
 #include "state/LocalScope.h"
 #include "state/NumberFormatter.h"
 
@@ -131,6 +132,7 @@ private slots:
     void formatterStyles_data();
     void formatterStyles();
     void formatterIsSharedAcrossThreads();
+    void formatterCacheBuildsOncePerKey();
     void currencyMinorUnits_data();
     void currencyMinorUnits();
     void cellTexts_data();
@@ -207,6 +209,7 @@ void tst_LocalScope::compactTexts_data()
     QTest::newRow("billions") << 1500000000.0 << OptString() << 1 << "1.5B";
     QTest::newRow("trillions") << 2e12 << OptString() << 1 << "2T";
     QTest::newRow("below a thousand is plain") << 999.0 << OptString() << 1 << "999";
+    QTest::newRow("rounding up across a magnitude") << 999950.0 << OptString() << 1 << "1M";
     QTest::newRow("empty code means no symbol") << 2400.0 << OptString("") << 1 << "2.4k";
 }
 
@@ -262,6 +265,34 @@ void tst_LocalScope::formatterIsSharedAcrossThreads()
         QCOMPARE(formatterOfRun.get(), first.get());
     QCOMPARE(first->string(3.25), OptString("€3.3"));
     QVERIFY(formatter(QStringLiteral("EUR"), 2, 2) != first);
+}
+
+void tst_LocalScope::formatterCacheBuildsOncePerKey()
+{
+    FormatterCache cache(2);
+    QAtomicInt builds;
+    const auto build = [&] {
+        builds.fetchAndAddRelaxed(1);
+        return std::make_shared<const NumberFormatter>(std::nullopt);
+    };
+
+    // Many threads missing the same key together still build it once.
+    const QList<int> runs(64, 0);
+    const auto got =
+        QtConcurrent::blockingMapped(runs, [&](int) { return cache.get(QStringLiteral("a"), build); });
+    QCOMPARE(builds.loadRelaxed(), 1);
+    for (const auto &formatterOfRun : got)
+        QCOMPARE(formatterOfRun.get(), got.first().get());
+
+    // Past its capacity the cache lets entries go; a dropped one is built again on the next request.
+    cache.get(QStringLiteral("b"), build);
+    cache.get(QStringLiteral("c"), build);
+    QCOMPARE(builds.loadRelaxed(), 3);
+    const auto rebuilt = cache.get(QStringLiteral("a"), build);
+    QCOMPARE(builds.loadRelaxed(), 4);
+    QVERIFY(rebuilt != got.first());
+    QCOMPARE(cache.get(QStringLiteral("a"), build), rebuilt);
+    QCOMPARE(builds.loadRelaxed(), 4);
 }
 
 void tst_LocalScope::currencyMinorUnits_data()
