@@ -1,7 +1,12 @@
 #include "app/AppDelegate.h"
+#include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
 #include "app/SingleInstance.h"
+#include "backend/SecretStore.h"
+#include "platform/DesktopBrowserOpener.h"
 #include "platform/DesktopEntry.h"
+#include "platform/KeyringSecretStore.h"
+#include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -10,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QTextStream>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -19,11 +25,13 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
 
+const QString kAppName = QStringLiteral("marlowfin-menubar");
+
 // Headless mode for scripts and tiling bars: the status line as the tray item would show it.
 int printStatus(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("marlowfin-menubar"));
+    QCoreApplication::setApplicationName(kAppName);
     Store &store = Store::shared();
     const auto print = [&store] {
         QTextStream(stdout) << store.title() << Qt::endl;
@@ -60,17 +68,20 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-int runGui(int argc, char *argv[], const QList<QUrl> &urls)
+int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
 {
     preferX11();
     QApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("marlowfin-menubar"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("marlowfin-menubar"));
+    // The demo keeps its settings, snapshot cache and keyring entries apart from the user's own.
+    QCoreApplication::setApplicationName(demo ? kAppName + QStringLiteral("-demo") : kAppName);
+    QGuiApplication::setDesktopFileName(kAppName);
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
     switch (instance.claim(urls)) {
     case SingleInstance::Role::Secondary:
+        if (demo)
+            QTextStream(stderr) << "Marlowfin is already running; opened its popup instead." << Qt::endl;
         return 0;
     case SingleInstance::Role::Failed:
         QTextStream(stderr) << "No private runtime folder: sign-in links cannot reach this instance"
@@ -87,14 +98,42 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls)
     else if (!entryError.isEmpty())
         QTextStream(stderr) << "Cannot register the sign-in link handler: " << entryError << Qt::endl;
 
+    DemoSandbox sandbox;
+    QSettings *settings = nullptr;
+    if (demo) {
+        QString error;
+        const std::optional<QUrl> base = sandbox.start(DemoSandbox::locate(), &error);
+        if (!base) {
+            QTextStream(stderr) << error << Qt::endl;
+            return 1;
+        }
+        settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marlowfin"),
+                                 QCoreApplication::applicationName());
+        settings->setValue(QStringLiteral("serverURL"), base->toString());
+        QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl;
+    }
+
+    KeyringSecretStore secrets(demo ? SecretStore::service + QStringLiteral(".demo") : SecretStore::service);
+    SecretStore::install(&secrets);
+    DesktopBrowserOpener browser;
+    LogindPowerEvents power;
+    Store::setSharedServices({.settings = settings, .browser = &browser, .power = &power});
+
     AppState &state = AppState::shared();
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    StatusItem item;
+    MenuBarController menuBar(state, item, engine);
+
     AppDelegate delegate({.updater = {},
                           .store = [&state] { Q_UNUSED(state.store()) },
                           .telemetry = {},
-                          .menuBar = {},
+                          .menuBar = [&menuBar] { menuBar.install(); },
                           .notifications = {}},
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
+    QObject::connect(&instance, &SingleInstance::showRequested, &menuBar, [&menuBar] { menuBar.show(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
 
     QTimer::singleShot(0, &delegate, [&delegate, urls] {
         delegate.applicationDidFinishLaunching();
@@ -116,7 +155,11 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption printStatusOption(QStringLiteral("print-status"),
                                                QStringLiteral("Print the status line and exit."));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Run against a local sandbox service, with a separate demo profile."));
     parser.addOption(printStatusOption);
+    parser.addOption(demoOption);
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
                                  QStringLiteral("[url...]"));
     if (!parser.parse(arguments)) {
@@ -124,10 +167,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"),
-                                                         QStringLiteral("marlowfin-menubar"));
+        QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"), kAppName);
         return 0;
     }
     if (parser.isSet(printStatusOption)) return printStatus(argc, argv);
-    return runGui(argc, argv, urlArguments(parser.positionalArguments()));
+    return runGui(argc, argv, urlArguments(parser.positionalArguments()), parser.isSet(demoOption));
 }

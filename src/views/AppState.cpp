@@ -4,64 +4,10 @@
 
 #include <QCoreApplication>
 #include <QJSEngine>
-#include <concepts>
 
 namespace {
 
 AppState *g_shared = nullptr;
-
-// The Store's session and refresh operations are arriving one by one; each call below turns itself on
-// as soon as the operation exists, so the shell builds against either version of the Store.
-template <typename S> void callSignIn(S &store)
-{
-    if constexpr (requires { store.signIn(); }) store.signIn();
-}
-
-template <typename S> QCoro::Task<void> callHandleCallback(S &store, QUrl url)
-{
-    if constexpr (requires {
-                      {
-                          store.handleCallback(url)
-                          } -> std::same_as<QCoro::Task<void>>;
-                  })
-        co_await store.handleCallback(url);
-}
-
-// QObject::disconnect() also matches a bare call, hence the check of the result type.
-template <typename S> QCoro::Task<void> callDisconnect(S &store)
-{
-    if constexpr (requires {
-                      {
-                          store.disconnect()
-                          } -> std::same_as<QCoro::Task<void>>;
-                  })
-        co_await store.disconnect();
-}
-
-template <typename S> QCoro::Task<void> callRefresh(S &store, bool lists)
-{
-    if constexpr (requires {
-                      {
-                          store.refresh(lists)
-                          } -> std::same_as<QCoro::Task<void>>;
-                  })
-        co_await store.refresh(lists);
-}
-
-template <typename S> QCoro::Task<void> callRefreshIfStale(S &store)
-{
-    if constexpr (requires {
-                      {
-                          store.refreshIfStale()
-                          } -> std::same_as<QCoro::Task<void>>;
-                  })
-        co_await store.refreshIfStale();
-}
-
-template <typename S> void callPrefetch(S &store)
-{
-    if constexpr (requires { store.prefetch(); }) store.prefetch();
-}
 
 } // namespace
 
@@ -138,17 +84,17 @@ QDateTime AppState::updatedAt() const
 
 void AppState::signIn()
 {
-    callSignIn(m_store);
+    m_store.signIn();
 }
 
 void AppState::signOut()
 {
-    callDisconnect(m_store);
+    m_store.disconnect();
 }
 
 void AppState::refresh()
 {
-    callRefresh(m_store, true);
+    m_store.refresh(true);
 }
 
 void AppState::quit()
@@ -158,15 +104,15 @@ void AppState::quit()
 
 QCoro::Task<void> AppState::handleCallback(QUrl url)
 {
-    co_await callHandleCallback(m_store, std::move(url));
+    co_await m_store.handleCallback(std::move(url));
 }
 
 QCoro::Task<void> AppState::refreshIfStale()
 {
-    co_await callRefreshIfStale(m_store);
+    co_await m_store.refreshIfStale();
 }
 
 void AppState::prefetch()
 {
-    callPrefetch(m_store);
+    m_store.prefetch();
 }

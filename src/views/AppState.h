@@ -12,7 +12,6 @@ class QJSEngine;
 class Store;
 
 // The Store as QML sees it: plain values instead of optionals, and its operations as invokables.
-// Also the one place where the app calls the Store's session and refresh operations.
 class AppState : public QObject {
     Q_OBJECT
     QML_ELEMENT

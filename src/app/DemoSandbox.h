@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QUrl>
+#include <optional>
+
+// The local sandbox service that `--demo` runs as a child process, on a free loopback port.
+class DemoSandbox : public QObject {
+    Q_OBJECT
+public:
+    explicit DemoSandbox(QObject *parent = nullptr);
+    ~DemoSandbox() override;
+
+    // The sandbox program: $MARLOWFIN_SANDBOX, else beside this program, else in the build tree.
+    static QString locate();
+
+    // Starts it and waits for the base URL it announces. On failure `error` says why.
+    std::optional<QUrl> start(const QString &program, QString *error);
+    void stop();
+
+private:
+    QProcess m_process;
+};
