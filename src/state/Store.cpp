@@ -161,7 +161,7 @@ void Store::setPayload(const std::optional<Payload> &payload) { assign(m_payload
 void Store::setError(const std::optional<QString> &error) { assign(m_error, error, &Store::errorChanged); }
 void Store::setUpdatedAt(const std::optional<QDateTime> &at) { assign(m_updatedAt, at, &Store::updatedAtChanged); }
 void Store::setLoading(bool loading) { assign(m_loading, loading, &Store::loadingChanged); }
-void Store::setBudgetProgress(bool on) { assign(m_budgetProgress, on, &Store::budgetProgressChanged); }
+void Store::updateBudgetProgress(bool on) { assign(m_budgetProgress, on, &Store::budgetProgressChanged); }
 void Store::setStageMarks(const QString &marks)
 {
     if (m_stageMarks == marks)
@@ -191,7 +191,7 @@ void Store::setTemplates(const QList<DashboardTemplate> &templates)
     assign(m_templates, templates, &Store::templatesChanged);
 }
 void Store::setChart(const std::optional<DashboardChart> &chart) { assign(m_chart, chart, &Store::chartChanged); }
-void Store::setTemplateSync(const std::optional<TemplateSyncSetting> &setting)
+void Store::updateTemplateSync(const std::optional<TemplateSyncSetting> &setting)
 {
     assign(m_templateSync, setting, &Store::templateSyncChanged);
 }

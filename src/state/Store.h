@@ -18,6 +18,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QSet>
 #include <QUrl>
@@ -81,6 +82,8 @@ class Store : public QObject {
     // Derived
     Q_PROPERTY(bool connected READ connected NOTIFY userChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    // Two-way binding for an organisation picker: writing starts a switch.
+    Q_PROPERTY(QString workspaceBinding READ workspaceBinding WRITE setWorkspaceBinding NOTIFY activeWorkspaceIdChanged)
 
 public:
     // What the Store needs from the outside world; tests hand in their own.
@@ -165,7 +168,7 @@ public:
     bool loading() const { return m_loading; }
     void setLoading(bool loading);
     bool budgetProgress() const { return m_budgetProgress; }
-    void setBudgetProgress(bool on);
+    
     QString stageMarks() const { return m_stageMarks; }
     void setStageMarks(const QString &marks);
     const std::optional<SourcesTablePayload> &sourcesTable() const { return m_sourcesTable; }
@@ -187,7 +190,7 @@ public:
     const std::optional<DashboardChart> &chart() const { return m_chart; }
     void setChart(const std::optional<DashboardChart> &chart);
     const std::optional<TemplateSyncSetting> &templateSync() const { return m_templateSync; }
-    void setTemplateSync(const std::optional<TemplateSyncSetting> &setting);
+    
     bool launchAtLoginOn() const { return m_launchAtLoginOn; }
     void setLaunchAtLoginOn(bool on);
 
@@ -260,6 +263,26 @@ public:
     bool applyOrgLists(const QString &workspaceId);
     void keepAccounts(const AdAccountList &list);
     void applyTemplateSync(const TemplateSyncSetting &setting);
+    QCoro::Task<void> selectWorkspace(QString workspaceId);
+    QString workspaceBinding() const { return m_activeWorkspaceId.value_or(QString()); }
+    void setWorkspaceBinding(const QString &workspaceId);
+    void openDashboard();
+
+    // Scope and selection
+    QCoro::Task<void> selectTimeframe(QString period);
+    static std::optional<std::pair<QString, QString>> customRange(const QString &period);
+    QCoro::Task<void> toggleAccount(std::optional<QString> accountId);
+    QCoro::Task<void> togglePlatform(QString platformId);
+    QString accountsLabel() const;
+    QCoro::Task<void> selectTemplate(QString templateId);
+    QCoro::Task<void> selectLineTemplate(QString lineTemplateId);
+    QCoro::Task<void> setTemplateSync(bool enabled);
+    QCoro::Task<void> setBudgetProgress(bool enabled);
+    static inline const QHash<QString, QString> shortPeriods = {
+        {QStringLiteral("last_7"), QStringLiteral("7D")},
+        {QStringLiteral("last_14"), QStringLiteral("14D")},
+        {QStringLiteral("last_30"), QStringLiteral("30D")},
+    };
 
     // Sign-in and session
     void signIn();
@@ -289,6 +312,11 @@ public:
     QCoro::Task<void> loadChart(bool force);
     QCoro::Task<void> fetchChart(QString period);
     void showChart(const std::optional<DashboardChart> &chart);
+    static constexpr int maxChartFields = 16;
+    QCoro::Task<void> toggleChartField(QString fieldKey);
+    QCoro::Task<void> setChartSetting(std::optional<QString> type, std::optional<QString> palette,
+                                      std::optional<bool> values, std::optional<bool> grid, std::optional<bool> smooth);
+    QCoro::Task<void> toggleSourceColumn(QString columnKey);
 
 signals:
     void userChanged();
@@ -330,12 +358,17 @@ signals:
     void titleChanged();
 
 private:
+    void updateBudgetProgress(bool on);
+    void updateTemplateSync(const std::optional<TemplateSyncSetting> &setting);
     void syncTelemetry();
     void expireSession();
     void showFailure(std::exception_ptr failure);
     void forgetOld();
     std::optional<SourcesTablePayload> embeddedTable(const Payload &payload) const;
     QCoro::Task<void> prefetchPass();
+    QCoro::Task<void> saveChart(QJsonObject changes, std::optional<QStringList> series, DashboardChart previous,
+                                QString failurePrefix);
+    QCoro::Task<void> scopeChanged();
     QDateTime now() const;
     AlertPoller &alerts() const;
     Telemetry &telemetry() const;
@@ -380,6 +413,7 @@ private:
     QTimer *m_timer = nullptr;
     int m_switches = 0;
     int m_chartSaves = 0;
+    int m_columnSaves = 0;
     bool m_refreshAgain = false;
     bool m_screensAsleep = false;
     bool m_selecting = false;

@@ -1,8 +1,10 @@
 #include "state/Store.h"
 
 #include "backend/API.h"
+#include "state/LocalScope.h"
 
 #include <QPointer>
+#include <algorithm>
 
 bool Store::chartVisible() const
 {
@@ -78,4 +80,190 @@ QCoro::Task<void> Store::fetchChart(QString period)
     if (key == chartKey(this->period()) && chartVisible())
         showChart(m_chartCache.value(key).chart);
     m_chartsLoading.remove(loadingKey);
+}
+
+// Shows the changed chart at once, saves the change, and reloads or rolls back unless a newer save
+// has started meanwhile.
+QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringList> series, DashboardChart previous,
+                                   QString failurePrefix)
+{
+    QPointer<Store> self(this);
+    const int saves = ++m_chartSaves;
+    QString failure;
+    try {
+        co_await m_services.api->setFields(baseURL(), series, std::nullopt,
+                                           changes.isEmpty() ? std::nullopt : std::optional<QJsonObject>(changes));
+    } catch (const Failure &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || m_chartSaves != saves)
+        co_return;
+    if (!failure.isNull()) {
+        showChart(previous);
+        setError(failurePrefix + failure);
+        co_return;
+    }
+    m_chartCache.clear();
+    co_await loadChart(true);
+}
+
+QCoro::Task<void> Store::toggleChartField(QString fieldKey)
+{
+    if (!m_chart || !m_services.api)
+        co_return;
+    const DashboardChart previous = *m_chart;
+    QStringList selected = previous.selected;
+    if (!selected.removeOne(fieldKey)) {
+        if (selected.size() >= maxChartFields)
+            co_return;
+        selected.append(fieldKey);
+    }
+
+    QStringList ordered;
+    for (const auto &option : previous.options)
+        if (selected.contains(option.key))
+            ordered.append(option.key);
+    for (const auto &key : selected)
+        if (!ordered.contains(key))
+            ordered.append(key);
+
+    DashboardChart changed = previous;
+    changed.selected = ordered;
+    QList<qsizetype> kept;
+    changed.data.series.clear();
+    for (qsizetype i = 0; i < previous.data.series.size(); ++i) {
+        if (ordered.contains(previous.data.series.at(i).key)) {
+            kept.append(i);
+            changed.data.series.append(previous.data.series.at(i));
+        }
+    }
+    for (auto &day : changed.data.points) {
+        QList<std::optional<double>> values;
+        for (const qsizetype i : kept)
+            values.append(i < day.values.size() ? day.values.at(i) : std::nullopt);
+        day.values = values;
+    }
+    showChart(changed);
+    co_await saveChart({}, ordered, previous, QStringLiteral("Couldn't save the chart fields: "));
+}
+
+QCoro::Task<void> Store::setChartSetting(std::optional<QString> type, std::optional<QString> palette,
+                                         std::optional<bool> values, std::optional<bool> grid, std::optional<bool> smooth)
+{
+    if (!m_chart || !m_services.api)
+        co_return;
+    QJsonObject changes;
+    if (type)
+        changes.insert(QStringLiteral("type"), *type);
+    if (palette)
+        changes.insert(QStringLiteral("palette"), *palette);
+    if (values)
+        changes.insert(QStringLiteral("values"), *values);
+    if (grid)
+        changes.insert(QStringLiteral("grid"), *grid);
+    if (smooth)
+        changes.insert(QStringLiteral("smooth"), *smooth);
+    if (changes.isEmpty())
+        co_return;
+
+    const DashboardChart previous = *m_chart;
+    const std::optional<TrendChartDisplay> current = previous.data.display;
+    TrendChartDisplay display;
+    display.type = type.value_or(current ? current->type : QStringLiteral("line"));
+    display.palette = palette ? palette : (current ? current->palette : std::nullopt);
+    display.values = values ? values : (current ? current->values : std::nullopt);
+    display.grid = grid.value_or(current ? current->grid : true);
+    display.smooth = smooth.value_or(current ? current->smooth : true);
+    if (current && *current == display)
+        co_return;
+
+    DashboardChart changed = previous;
+    changed.data.display = display;
+    if (type)
+        for (auto &series : changed.data.series)
+            series.kind = *type;
+    if (palette && *palette != QLatin1String("default")) {
+        const auto found = std::find_if(previous.palettes.begin(), previous.palettes.end(),
+                                        [&](const DashboardChart::Palette &p) { return p.key == *palette; });
+        if (found != previous.palettes.end() && !found->colors.isEmpty())
+            for (qsizetype i = 0; i < changed.data.series.size(); ++i)
+                changed.data.series[i].color = found->colors.at(i % found->colors.size());
+    }
+    showChart(changed);
+    co_await saveChart(changes, std::nullopt, previous, QStringLiteral("Couldn't save the chart settings: "));
+}
+
+QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
+{
+    const QString spend = QStringLiteral("spend");
+    if (!m_sourcesTable || columnKey == spend || !m_services.api)
+        co_return;
+    QPointer<Store> self(this);
+    const SourcesTablePayload previous = *m_sourcesTable;
+
+    QStringList picked;
+    if (previous.picked) {
+        picked = *previous.picked;
+    } else {
+        picked.append(spend);
+        for (const auto &group : previous.groups)
+            for (const auto &column : group.columns)
+                picked.append(column.key);
+    }
+    if (!picked.removeAll(columnKey))
+        picked.append(columnKey);
+
+    QStringList ordered{spend};
+    const QList<SourcesTablePayload::ColumnOption> options = previous.columnOptions.value_or(QList<SourcesTablePayload::ColumnOption>{});
+    for (const auto &option : options)
+        if (picked.contains(option.key) && !ordered.contains(option.key))
+            ordered.append(option.key);
+    for (const auto &key : picked)
+        if (!ordered.contains(key))
+            ordered.append(key);
+
+    SourcesTablePayload changed = previous;
+    changed.picked = ordered;
+    setSourcesTable(changed);
+    const int saves = ++m_columnSaves;
+    const QString cacheKey = key(effectiveAccounts());
+    const QString period = this->period();
+    const QString accounts = effectiveAccounts();
+    const LocalScope::Baselines baselines = m_roasBaselines;
+    const QUrl base = baseURL();
+
+    QString failure;
+    std::optional<SourcesTablePayload> table;
+    try {
+        co_await m_services.api->setFields(base, std::nullopt, ordered, std::nullopt);
+        if (self && m_columnSaves == saves) {
+            std::optional<SourcesTablePayload> fetched = co_await m_services.api->sourcesTable(base, period, accounts);
+            if (fetched)
+                table = LocalScope::recolor(*fetched, baselines);
+        }
+    } catch (const Failure &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self || m_columnSaves != saves)
+        co_return;
+    if (!failure.isNull()) {
+        setSourcesTable(previous);
+        setError(QStringLiteral("Couldn't save the table columns: ") + failure);
+        co_return;
+    }
+    if (key(effectiveAccounts()) != cacheKey)
+        co_return;
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it.key() == cacheKey) {
+            it->table = table;
+            ++it;
+        } else {
+            it = m_cache.erase(it);
+        }
+    }
+    setSourcesTable(table);
 }

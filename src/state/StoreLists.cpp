@@ -1,11 +1,15 @@
 #include "state/Store.h"
 
 #include "backend/API.h"
+#include "backend/ServiceRequest.h"
+#include "state/BrowserOpener.h"
+#include "state/Telemetry.h"
 #include "backend/SnapshotClient.h"
 #include "records/CancellationError.h"
 #include "state/LocalScope.h"
 #include "state/OrNone.h"
 
+#include <QPointer>
 #include <QSettings>
 #include <algorithm>
 
@@ -48,7 +52,7 @@ QCoro::Task<void> Store::loadLists(int started)
     co_await loadOrgLists(false);
     const std::optional<BudgetProgressSetting> setting = co_await budget;
     if (setting)
-        setBudgetProgress(setting->enabled);
+        updateBudgetProgress(setting->enabled);
     m_listsAt = now();
 }
 
@@ -120,7 +124,7 @@ void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
     }
     setAccounts({});
     setTemplates({});
-    setTemplateSync(std::nullopt);
+    updateTemplateSync(std::nullopt);
 }
 
 bool Store::applyOrgLists(const QString &workspaceId)
@@ -170,7 +174,7 @@ void Store::keepAccounts(const AdAccountList &list)
 
 void Store::applyTemplateSync(const TemplateSyncSetting &setting)
 {
-    setTemplateSync(setting);
+    updateTemplateSync(setting);
     if (!setting.enabled || !setting.templateId || *setting.templateId == dashboardTemplate())
         return;
     const QString id = *setting.templateId;
@@ -181,4 +185,74 @@ void Store::applyTemplateSync(const TemplateSyncSetting &setting)
         return;
     setDashboardTemplate(id);
     setLineIndex(0);
+}
+
+QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
+{
+    if (!connected() || workspaceId == m_activeWorkspaceId || !m_services.api)
+        co_return;
+    QPointer<Store> self(this);
+    telemetry().filtersChanged(QStringLiteral("organization"), 1);
+    ++m_switches;
+    setSwitchingWorkspace(true);
+    const std::optional<QString> previous = m_activeWorkspaceId;
+    m_selecting = true;
+    adoptWorkspace(workspaceId);
+
+    const auto clear = [this] {
+        setPayload(std::nullopt);
+        setSourcesTable(std::nullopt);
+    };
+    if (!showCached(clear))
+        setSwitchingWorkspace(true);
+
+    std::optional<WorkspaceList> answer;
+    QString failure;
+    try {
+        WorkspaceList list = co_await m_services.api->selectWorkspace(baseURL(), workspaceId);
+        answer = std::move(list);
+    } catch (const Failure &error) {
+        failure = error.description();
+    } catch (const std::exception &error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    if (!self)
+        co_return;
+
+    if (!answer) {
+        m_selecting = false;
+        ++m_switches;
+        adoptWorkspace(previous);
+        setError(failure);
+        co_await pickChanged(false);
+        if (self)
+            setSwitchingWorkspace(false);
+        co_return;
+    }
+
+    m_selecting = false;
+    if (!m_loading)
+        m_refreshAgain = false;
+    setWorkspaces(answer->workspaces);
+    saveWorkspaces();
+    adoptWorkspace(answer->currentWorkspaceId);
+    ++m_switches;
+
+    if (!m_listsLoaded.contains(workspaceId)) {
+        if (!m_orgLists.contains(workspaceId))
+            co_await loadOrgLists(false);
+        else
+            loadOrgLists(true);
+        if (!self)
+            co_return;
+    }
+    co_await pickChanged(true, clear);
+}
+
+void Store::setWorkspaceBinding(const QString &workspaceId) { selectWorkspace(workspaceId); }
+
+void Store::openDashboard()
+{
+    if (m_services.browser)
+        m_services.browser->open(ServiceRequest::url(baseURL(), QStringLiteral("dashboard")));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
-#include <QVariantMap>
 #include <optional>
 
 // Usage analytics as the Store reports to it. The default does nothing.
@@ -15,9 +15,15 @@ public:
     {
         Q_UNUSED(userId) Q_UNUSED(workspaceId) Q_UNUSED(audience)
     }
-    virtual void capture(const QString &event, const QVariantMap &properties = {})
+    // "organization", "ad_account" or "platform", with how many are picked.
+    virtual void filtersChanged(const QString &kind, int count) { Q_UNUSED(kind) Q_UNUSED(count) }
+    // A preset key, or "custom" with its two days.
+    virtual void dateRange(const QString &preset, const std::optional<QString> &from, const std::optional<QString> &to,
+                           const QDateTime &now)
     {
-        Q_UNUSED(event) Q_UNUSED(properties)
+        Q_UNUSED(preset) Q_UNUSED(from) Q_UNUSED(to) Q_UNUSED(now)
     }
+    // Tiles of the chosen dashboard template; none for an unknown template.
+    virtual void columns(std::optional<int> count) { Q_UNUSED(count) }
     virtual void launchCompleted(qint64 restoreMilliseconds) { Q_UNUSED(restoreMilliseconds) }
 };
