@@ -104,6 +104,8 @@ void MenuBarController::hide()
     if (!m_panel) return;
     m_panel->hide();
     m_panel->setOpacity(1);
+    // Gone from screen: no size animation may keep ticking.
+    if (m_frame) m_frame->reset();
 }
 
 void MenuBarController::makePanel()

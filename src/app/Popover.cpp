@@ -54,7 +54,14 @@ qreal Popover::mainWidth(bool connected, const std::optional<SourcesTablePayload
 
 qreal Popover::mainWidth() const
 {
-    return mainWidth(m_state.store().connected(), m_state.store().sourcesTable());
+    // The sources table starts with its default sections shut ("sourcesCollapsedGroups"); their
+    // progress follows the table's own section animation once that reports here.
+    static const QHash<QString, qreal> shut = {{QStringLiteral("ads"), 0},
+                                               {QStringLiteral("be"), 0},
+                                               {QStringLiteral("fe"), 0},
+                                               {QStringLiteral("leads"), 0},
+                                               {QStringLiteral("ov"), 0}};
+    return mainWidth(m_state.store().connected(), m_state.store().sourcesTable(), shut);
 }
 
 QSizeF Popover::target() const
