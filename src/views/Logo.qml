@@ -1,12 +1,16 @@
 import QtQuick
 import Marlowfin.Views
 
-Image {
-    source: Qt.resolvedUrl("Logo.svg")
-    sourceSize: Qt.size(44, 32)
+Item {
     implicitWidth: 22
     implicitHeight: 16
-    fillMode: Image.PreserveAspectFit
     Accessible.role: Accessible.Graphic
     Accessible.name: "Marlowfin"
+
+    Image {
+        anchors.fill: parent
+        source: Qt.resolvedUrl("Logo.svg")
+        sourceSize: Qt.size(44, 32)
+        fillMode: Image.PreserveAspectFit
+    }
 }

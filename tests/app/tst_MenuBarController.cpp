@@ -7,6 +7,7 @@
 #include "views/AppState.h"
 
 #include <QQmlEngine>
+#include <QRegularExpression>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
@@ -45,6 +46,9 @@ class tst_MenuBarController : public QObject {
     Q_OBJECT
 
 private slots:
+    // A QML error leaves the popup without its views; never let one pass unnoticed.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:"))); }
+
     void place_data()
     {
         QTest::addColumn<QList<Screen>>("screens");

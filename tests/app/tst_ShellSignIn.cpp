@@ -78,6 +78,9 @@ class tst_ShellSignIn : public QObject {
     Q_OBJECT
 
 private slots:
+    // A QML error leaves the popup without its views; never let one pass unnoticed.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:"))); }
+
     void signInThroughTheTrayAndASecondLaunch()
     {
         SandboxProcess sandbox;
