@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <shared_mutex>
 #include <string_view>
@@ -683,14 +684,19 @@ public:
 
     bool contains(const Row &child) const
     {
-        static constexpr QStringView kind = u"account";
-        static constexpr QStringView prefix = u"account:";
+        static constexpr char16_t kind[] = u"account";
+        static constexpr char16_t prefix[] = u"account:";
+        constexpr qsizetype kindSize = std::size(kind) - 1;
+        constexpr qsizetype prefixSize = std::size(prefix) - 1;
         const QStringView id = child.id;
-        if (id.size() <= prefix.size() || !same(id.first(prefix.size()), prefix)) return false;
-        const QStringView account = id.sliced(prefix.size());
+        if (id.size() <= prefixSize || std::memcmp(id.utf16(), prefix, prefixSize * sizeof(char16_t)) != 0)
+            return false;
+        const QStringView account = id.sliced(prefixSize);
         const size_t hash = hashOf(account);
         for (size_t i = hash & mask; entries[i].used; i = (i + 1) & mask)
-            if (entries[i].hash == hash && same(entries[i].account, account)) return same(child.kind, kind);
+            if (entries[i].hash == hash && same(entries[i].account, account))
+                return child.kind.size() == kindSize &&
+                       std::memcmp(child.kind.utf16(), kind, kindSize * sizeof(char16_t)) == 0;
         return false;
     }
 
@@ -707,13 +713,32 @@ private:
                std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
     }
 
-    // FNV-1a over the UTF-16 units.
+    // FNV-1a style over 8-byte words rather than single units: a few multiplications per id.
     static size_t hashOf(QStringView text)
     {
-        std::uint64_t hash = 14695981039346656037ull;
-        for (const QChar c : text)
-            hash = (hash ^ c.unicode()) * 1099511628211ull;
-        return size_t(hash ^ (hash >> 32));
+        const auto *bytes = reinterpret_cast<const char *>(text.utf16());
+        size_t left = size_t(text.size()) * sizeof(char16_t);
+        std::uint64_t hash = 14695981039346656037ull ^ left;
+        for (; left >= 8; left -= 8, bytes += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        if (left > 0) {
+            // The last 8 bytes, overlapping the words already taken, or the few units there are.
+            std::uint64_t word = 0;
+            if (text.size() * sizeof(char16_t) >= 8)
+                std::memcpy(&word, bytes + left - 8, 8);
+            else
+                for (size_t i = 0; i < left / 2; ++i)
+                    word = word << 16 | text.at(qsizetype(i)).unicode();
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        // Multiplication only carries bits upwards; fold the high ones down so the slot index sees them.
+        hash ^= hash >> 33;
+        hash *= 0xff51afd7ed558ccdull;
+        hash ^= hash >> 33;
+        return size_t(hash);
     }
 
     QVarLengthArray<Slot, 64> entries;

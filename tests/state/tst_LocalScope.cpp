@@ -152,6 +152,7 @@ private slots:
     void applyKeepsGoing_data();
     void applyKeepsGoing();
     void applyOnManyThreads();
+    void scopeKeepsExactlyTheSelectedChildren();
     void recolorTones();
 };
 
@@ -822,6 +823,48 @@ void tst_LocalScope::applyOnManyThreads()
         QtConcurrent::blockingMapped(runs, [&](int) { return apply(payload, onlyA, std::nullopt); });
     for (const auto &result : results)
         QCOMPARE(result, expected);
+}
+
+void tst_LocalScope::scopeKeepsExactlyTheSelectedChildren()
+{
+    // Many ids that differ only in their last characters, of several lengths, and look-alikes.
+    SourcesTablePayload table;
+    table.funnel = SourcesTablePayload::Funnel{true, true};
+    Row source;
+    source.id = QStringLiteral("meta");
+    source.children = QList<Row>();
+    QSet<QString> accounts;
+    QStringList expected;
+    for (int i = 0; i < 120; ++i) {
+        const QString account = QStringLiteral("act_%1").arg(i * 7919 % 100003);
+        Row child;
+        child.id = QStringLiteral("account:") + account;
+        child.kind = QStringLiteral("account");
+        child.metrics = SourceMetrics();
+        source.children->append(child);
+        if (i % 3 == 0) {
+            accounts.insert(account);
+            expected.append(child.id);
+        }
+    }
+    Row lookalike;
+    lookalike.id = QStringLiteral("account:act_0x");
+    lookalike.kind = QStringLiteral("account");
+    source.children->append(lookalike);
+    Row campaign;
+    campaign.id = QStringLiteral("account:act_0");
+    campaign.kind = QStringLiteral("campaign");
+    source.children->append(campaign);
+    accounts.insert(QStringLiteral("act_0"));
+    accounts.insert(QStringLiteral("x"));
+    table.rows = {source};
+
+    const auto scoped = scope(table, accounts, std::nullopt);
+    QVERIFY(scoped);
+    QStringList kept;
+    for (const auto &child : *scoped->first.rows.at(0).children)
+        kept.append(child.id);
+    QCOMPARE(kept, expected);
 }
 
 void tst_LocalScope::recolorTones()
