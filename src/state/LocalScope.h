@@ -49,7 +49,8 @@ QString format(const QString &key, std::optional<double> value, const std::optio
 // Number.prototype.toFixed: halves rounded upwards on the exact stored double.
 QString jsFixed(double value, int digits);
 
-// Break-even return on ad spend by funnel ROAS column key. No map: do not repaint.
+// Break-even return on ad spend by funnel ROAS column key; a key not in the map means 1. Without a
+// map, recolor leaves tones as they are.
 using Baselines = std::optional<QMap<QString, double>>;
 
 // Column keys whose values can be computed from summed metrics (besides the funnel keys).
