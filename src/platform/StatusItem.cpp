@@ -119,8 +119,12 @@ void StatusItem::install()
             QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
         connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusItem::registerWithWatcher);
         connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setRegistered(false); });
-        if (m_connection.interface() && m_connection.interface()->isServiceRegistered(watcherService))
+        // With a watcher, the fallback waits for its answer: asking Qt whether a tray exists would
+        // query the same watcher again, synchronously.
+        if (m_connection.interface() && m_connection.interface()->isServiceRegistered(watcherService)) {
             registerWithWatcher();
+            return;
+        }
     }
     updateFallback();
 }
