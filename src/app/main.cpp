@@ -32,6 +32,9 @@ int printStatus(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(kAppName);
+    // The login cookie lives in the keyring; without it the service would answer "signed out".
+    KeyringSecretStore secrets;
+    SecretStore::install(&secrets);
     Store &store = Store::shared();
     const auto print = [&store] {
         QTextStream(stdout) << store.title() << Qt::endl;

@@ -7,8 +7,8 @@
 #include "views/AppState.h"
 
 #include <QQmlEngine>
-#include <QRegularExpression>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -192,6 +192,26 @@ private slots:
         QVERIFY(!shell.controller.opening());
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         QVERIFY(!revealed.wait(200));
+        QVERIFY(!shell.controller.isOpen());
+    }
+
+    void focusGoingElsewhereCloses()
+    {
+        Shell shell;
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show({100, 10, 20, 20});
+        QVERIFY(revealed.wait());
+        QTRY_VERIFY(shell.controller.panel()->isActive());
+
+        QWindow other;
+        other.setGeometry(400, 300, 100, 100);
+        other.show();
+        other.requestActivate();
+        QTRY_VERIFY(!shell.controller.isOpen());
+
+        // The click on the tray item that took the focus away must not open the popup again.
+        shell.controller.toggle({100, 10, 20, 20});
+        QVERIFY(!shell.controller.opening());
         QVERIFY(!shell.controller.isOpen());
     }
 
