@@ -76,29 +76,34 @@ void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (socket->bytesAvailable() > kMaxMessage) {
-                qWarning("Ignoring an oversized message from another launch");
-                socket->abort();
-                return;
-            }
-            if (!socket->canReadLine()) return;
-            const QByteArray line = socket->readLine();
-            socket->disconnectFromServer();
-            const QJsonDocument document = QJsonDocument::fromJson(line);
-            if (!document.isArray()) {
-                qWarning("Ignoring a malformed message from another launch");
-                return;
-            }
-            QList<QUrl> urls;
-            for (const QJsonValue &value : document.array()) {
-                const QUrl url = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
-                if (url.isValid()) urls.append(url);
-            }
-            if (document.array().isEmpty())
-                emit showRequested();
-            else if (!urls.isEmpty())
-                emit urlsReceived(urls);
-        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // A quick sender may have written everything before the connection was taken.
+        if (socket->bytesAvailable() > 0) read(socket);
     }
+}
+
+void SingleInstance::read(QLocalSocket *socket)
+{
+    if (socket->bytesAvailable() > kMaxMessage) {
+        qWarning("Ignoring an oversized message from another launch");
+        socket->abort();
+        return;
+    }
+    if (!socket->canReadLine()) return;
+    const QByteArray line = socket->readLine();
+    socket->disconnectFromServer();
+    const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (!document.isArray()) {
+        qWarning("Ignoring a malformed message from another launch");
+        return;
+    }
+    QList<QUrl> urls;
+    for (const QJsonValue &value : document.array()) {
+        const QUrl url = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
+        if (url.isValid()) urls.append(url);
+    }
+    if (document.array().isEmpty())
+        emit showRequested();
+    else if (!urls.isEmpty())
+        emit urlsReceived(urls);
 }

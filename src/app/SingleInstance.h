@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QObject>
 #include <QUrl>
 
@@ -32,6 +33,7 @@ private:
     bool send(const QList<QUrl> &urls);
     bool listen();
     void accept();
+    void read(QLocalSocket *socket);
 
     QString m_socketPath;
     QLocalServer m_server;
