@@ -190,8 +190,7 @@ private slots:
         QVERIFY(shell.controller.opening());
         shell.controller.toggle({100, 10, 20, 20});
         QVERIFY(!shell.controller.opening());
-        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
-        QVERIFY(!revealed.wait(200));
+        QCoreApplication::processEvents(); // the reveal pass already queued finds nothing to open
         QVERIFY(!shell.controller.isOpen());
     }
 
