@@ -7,11 +7,14 @@
 #include "records/JsonReader.h"
 #include "records/MeResponse.h"
 
+#include <QCoroFuture>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QtConcurrent>
+#include <variant>
 
 namespace {
 
@@ -145,11 +148,26 @@ QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts
                                   std::optional<QString> template_, std::optional<QString> cards)
 {
     const QJsonObject args = lineArgs(timeframe, accounts, template_, cards);
+    std::optional<QByteArray> document;
     try {
-        const QByteArray document = co_await m_snapshots->revalidate(base, lineKind, args);
-        co_return Payload::fromJson(document);
+        document = co_await m_snapshots->revalidate(base, lineKind, args);
     } catch (const SnapshotError &error) {
         if (error.kind != SnapshotError::Kind::NotFound) throw;
+    }
+    if (document) {
+        // Decoding a large dashboard is pure work on a copy: off the main thread.
+        // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
+        QFuture<std::variant<Payload, DecodeError>> decoding =
+            QtConcurrent::run([bytes = *document]() -> std::variant<Payload, DecodeError> {
+                try {
+                    return Payload::fromJson(bytes);
+                } catch (const DecodeError &error) {
+                    return error;
+                }
+            });
+        std::variant<Payload, DecodeError> decoded = co_await decoding;
+        if (auto *error = std::get_if<DecodeError>(&decoded)) throw *error;
+        co_return std::get<Payload>(std::move(decoded));
     }
     co_return co_await rpcAs<Payload>(base, lineKind, args);
 }

@@ -55,13 +55,15 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     // connection broke. Qt reports some statuses as protocol errors (400 as an invalid operation),
     // so those are answers whenever a status arrived.
     const QNetworkReply::NetworkError error = reply->error();
-    const bool transportFailure = error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
+    const bool transportFailure =
+        error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (transportFailure || (!status.isValid() && error != QNetworkReply::NoError)) {
         // Nothing here aborts requests, so a cancelled one ran into its transfer timeout.
         const bool timedOut =
             error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
-        throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(), error);
+        throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(),
+                             error);
     }
 
     Response response;

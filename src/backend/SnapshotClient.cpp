@@ -8,6 +8,7 @@
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
 
+#include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QtConcurrent>
 #include <algorithm>
 
 namespace {
@@ -98,6 +100,57 @@ std::optional<QJsonValue> walk(QJsonValue node, const QJsonArray &path, qsizetyp
 
 } // namespace
 
+SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const std::optional<Stored> &stored,
+                                                  bool fullOnly, const QString &key)
+{
+    Answer answer;
+    QJsonValue parsed;
+    try {
+        parsed = JsonReader::parse(body);
+    } catch (const DecodeError &error) {
+        answer.outcome = Answer::Outcome::InvalidJson;
+        answer.decodeError = error;
+        return answer;
+    }
+    answer.outcome = Answer::Outcome::BadBody;
+    if (!parsed.isObject()) return answer;
+    const QJsonObject object = parsed.toObject();
+
+    QJsonValue document;
+    if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
+        std::optional<QJsonValue> patched;
+        const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
+        const QJsonValue build = object.value(QStringLiteral("build"));
+        const QJsonValue patch = object.value(QStringLiteral("patch"));
+        const QJsonArray operations = patch.toArray();
+        const bool operationsUsable =
+            patch.isArray() && std::all_of(operations.cbegin(), operations.cend(),
+                                           [](const QJsonValue &operation) { return operation.isObject(); });
+        if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
+            build.isString() && build.toString() == stored->build && operationsUsable) {
+            if (auto storedDocument = parseStored(stored->data))
+                patched = applyPatch(std::move(*storedDocument), operations);
+        }
+        if (!patched) {
+            answer.outcome = Answer::Outcome::Refetch;
+            return answer;
+        }
+        document = std::move(*patched);
+    } else {
+        document = object.value(QStringLiteral("data"));
+    }
+
+    if (!document.isObject() && !document.isArray()) return answer;
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    if (!isInteger(version)) return answer;
+    const QJsonValue build = object.value(QStringLiteral("build"));
+    const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
+    answer.outcome = Answer::Outcome::Document;
+    answer.stored = Stored{key, version.toInteger(), build.isString() ? build.toString() : QString(),
+                           computedAt.isDouble() ? computedAt.toDouble() : 0.0, serialize(document)};
+    return answer;
+}
+
 QByteArray SnapshotClient::Stored::toFile() const
 {
     const QJsonObject object{
@@ -134,10 +187,13 @@ SnapshotClient *SnapshotClient::shared()
 {
     static SnapshotClient *instance = [] {
         auto *network = new QNetworkAccessManager;
+        network->setTransferTimeout(ServiceRequest::sessionTimeoutMs);
         CookieJar::shared()->attach(network);
         const QString directory =
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/snapshots");
-        return new SnapshotClient(network, directory, new QSettings);
+        // The saved scope lives with the Store's settings.
+        auto *settings = new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+        return new SnapshotClient(network, directory, settings);
     }();
     return instance;
 }
@@ -263,44 +319,25 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
         if (response.status == 404) throw SnapshotError::notFound();
         if (response.status != 200) throw SnapshotError::http(response.status);
 
-        const QJsonValue body = JsonReader::parse(response.body);
-        if (!body.isObject()) throw SnapshotError::badBody();
-        const QJsonObject object = body.toObject();
-
-        QJsonValue document;
-        if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
-            std::optional<QJsonValue> patched;
-            const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
-            const QJsonValue build = object.value(QStringLiteral("build"));
-            const QJsonValue patch = object.value(QStringLiteral("patch"));
-            const QJsonArray operations = patch.toArray();
-            const bool operationsUsable =
-                patch.isArray() &&
-                std::all_of(operations.cbegin(), operations.cend(),
-                            [](const QJsonValue &operation) { return operation.isObject(); });
-            if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
-                build.isString() && build.toString() == stored->build && operationsUsable) {
-                if (auto storedDocument = parseStored(stored->data))
-                    patched = applyPatch(std::move(*storedDocument), operations);
-            }
-            if (!patched) {
-                fullOnly = true;
-                response = co_await fetch(base, kind, params, workspace, std::nullopt);
-                continue;
-            }
-            document = std::move(*patched);
-        } else {
-            document = object.value(QStringLiteral("data"));
+        // Parsing and patching a large document is pure work on copies: off the main thread.
+        // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
+        QFuture<Answer> reading = QtConcurrent::run(&readAnswer, response.body, stored, fullOnly, *cacheKey);
+        const Answer answer = co_await reading;
+        if (m_generation != startedUnder) throw CancellationError();
+        switch (answer.outcome) {
+        case Answer::Outcome::InvalidJson:
+            throw answer.decodeError;
+        case Answer::Outcome::BadBody:
+            throw SnapshotError::badBody();
+        case Answer::Outcome::Refetch:
+            fullOnly = true;
+            response = co_await fetch(base, kind, params, workspace, std::nullopt);
+            continue;
+        case Answer::Outcome::Document:
+            break;
         }
 
-        if (!document.isObject() && !document.isArray()) throw SnapshotError::badBody();
-        const QJsonValue version = object.value(QStringLiteral("version"));
-        if (!isInteger(version)) throw SnapshotError::badBody();
-        const QJsonValue build = object.value(QStringLiteral("build"));
-        const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
-
-        Stored fresh{*cacheKey, version.toInteger(), build.isString() ? build.toString() : QString(),
-                     computedAt.isDouble() ? computedAt.toDouble() : 0.0, serialize(document)};
+        const Stored &fresh = answer.stored;
         m_knownBuild = fresh.build;
         remember(fresh);
         save(fresh);

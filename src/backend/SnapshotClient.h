@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/DecodeError.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QHash>
@@ -92,6 +94,16 @@ private:
         QByteArray body;
         std::optional<QString> etag;
     };
+
+    // What a 200 answer holds, worked out off the main thread.
+    struct Answer {
+        enum class Outcome { Document, Refetch, BadBody, InvalidJson };
+        Outcome outcome = Outcome::BadBody;
+        Stored stored;                                 // Document
+        DecodeError decodeError{QString(), QString()}; // InvalidJson
+    };
+    static Answer readAnswer(const QByteArray &body, const std::optional<Stored> &stored, bool fullOnly,
+                             const QString &key);
 
     QCoro::Task<Response> fetch(QUrl base, QString kind, QJsonObject params, std::optional<QString> workspace,
                                 std::optional<qint64> have);
