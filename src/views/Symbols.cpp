@@ -22,6 +22,9 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("exclamationmark.triangle"), 0xe002}, // warning
         {QStringLiteral("power"), 0xe8ac},                    // power_settings_new
         {QStringLiteral("arrow.up.right.square"), 0xe89e},    // open_in_new
+        {QStringLiteral("line.3.horizontal.decrease"), 0xe152}, // filter_list
+        {QStringLiteral("checkmark.square.fill"), 0xe834},      // check_box
+        {QStringLiteral("square"), 0xe835},                     // check_box_outline_blank
     };
     return symbols;
 }

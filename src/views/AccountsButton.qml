@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Marlowfin.Views
+
+// The filter symbol of the header island; opens the account list.
+T.AbstractButton {
+    id: button
+    property bool open: PreviewSwitches.accountsOpen
+    implicitWidth: icon.implicitWidth
+    implicitHeight: icon.implicitHeight
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.name: accounts.accessibleName
+    ToolTip.visible: hovered && !open
+    ToolTip.delay: 600
+    ToolTip.text: accounts.label
+    onClicked: open = !open
+
+    AccountsModel { id: accounts }
+
+    contentItem: IslandIcon {
+        id: icon
+        systemName: "line.3.horizontal.decrease"
+        dot: accounts.dot
+    }
+
+    PopoverPanel {
+        x: button.width - width
+        visible: button.open
+        onClosed: button.open = false
+        contentItem: AccountsList {}
+    }
+}

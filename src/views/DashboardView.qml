@@ -1,0 +1,296 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+import Marlowfin.Views
+
+// The signed-in page: header with the organisation and the scope island, the period island, the
+// figures, and the footer with status and actions.
+ColumnLayout {
+    id: view
+    property var toggleSettings: function () {}
+    // Set by the updater when a downloaded version waits for a restart.
+    property string readyVersion: ""
+    signal installUpdate()
+    spacing: 16
+
+    DashboardModel { id: dash }
+
+    // Header
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        T.AbstractButton {
+            id: workspaceButton
+            visible: dash.hasWorkspace
+            enabled: dash.canSwitchWorkspace
+            implicitWidth: workspaceRow.implicitWidth
+            implicitHeight: workspaceRow.implicitHeight
+            focusPolicy: Qt.NoFocus
+            hoverEnabled: true
+            ToolTip.visible: hovered && dash.canSwitchWorkspace && !workspaceMenu.visible
+            ToolTip.delay: 600
+            ToolTip.text: "Switch organization"
+            onClicked: workspaceMenu.visible ? workspaceMenu.close() : workspaceMenu.open()
+
+            contentItem: Row {
+                id: workspaceRow
+                spacing: 6
+                WorkspaceIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: dash.workspaceName
+                    url: dash.workspaceLogo
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: dash.workspaceName
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.foreground
+                    maximumLineCount: 1
+                }
+                Glyph {
+                    visible: dash.canSwitchWorkspace
+                    anchors.verticalCenter: parent.verticalCenter
+                    symbol: "chevron.up.chevron.down"
+                    font.pixelSize: 12
+                    color: Theme.muted
+                }
+                BusyIndicator {
+                    visible: dash.switchingWorkspace
+                    running: visible
+                    anchors.verticalCenter: parent.verticalCenter
+                    implicitWidth: 14
+                    implicitHeight: 14
+                }
+            }
+
+            PopoverPanel {
+                id: workspaceMenu
+                x: 0
+                contentItem: Column {
+                    Repeater {
+                        model: dash.workspaces
+                        HoverRow {
+                            id: entry
+                            required property var modelData
+                            width: 220
+                            contentItem: Row {
+                                spacing: 6
+                                Glyph {
+                                    symbol: "checkmark"
+                                    font.pixelSize: 12
+                                    color: Theme.foreground
+                                    opacity: entry.modelData.active ? 1 : 0
+                                }
+                                Text {
+                                    text: entry.modelData.name
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 12
+                                    color: Theme.foreground
+                                }
+                            }
+                            onClicked: {
+                                workspaceMenu.close()
+                                dash.selectWorkspace(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            visible: !dash.hasWorkspace
+            text: dash.title
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            font.weight: Font.DemiBold
+            color: Theme.foreground
+        }
+        Item { Layout.fillWidth: true }
+
+        Rectangle {
+            visible: dash.hasTemplates || dash.hasAccounts
+            opacity: dash.controlsOpacity
+            implicitWidth: scopeRow.implicitWidth
+            implicitHeight: scopeRow.implicitHeight
+            radius: height / 2
+            color: Theme.secondary
+            border.color: Theme.border
+            border.width: 1
+            Row {
+                id: scopeRow
+                TemplateButton {
+                    objectName: "templateButton"
+                    visible: dash.hasTemplates
+                }
+                Rectangle {
+                    visible: dash.hasTemplates && dash.hasAccounts
+                    width: 1
+                    height: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    color: Theme.border
+                }
+                AccountsButton {
+                    objectName: "accountsButton"
+                    visible: dash.hasAccounts
+                }
+            }
+        }
+    }
+
+    PeriodIsland {
+        objectName: "periodIsland"
+        Layout.maximumWidth: view.width
+        visible: dash.hasPayload
+        opacity: dash.controlsOpacity
+    }
+
+    // The figures
+    Item {
+        Layout.fillWidth: true
+        implicitHeight: Math.min(figures.implicitHeight, 640)
+
+        Flickable {
+            id: scroller
+            anchors.fill: parent
+            contentHeight: figures.implicitHeight
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            opacity: dash.contentOpacity
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+            enabled: HiddenData.interactive(dash.hideData)
+            layer.enabled: dash.hideData
+            layer.effect: FastBlur { radius: HiddenData.blurRadius(true) }
+
+            ColumnLayout {
+                id: figures
+                width: scroller.width
+                spacing: 8
+
+                Text {
+                    visible: dash.error !== ""
+                    Layout.fillWidth: true
+                    text: dash.error
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    color: StatusColors.red
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    visible: dash.partial
+                    Layout.fillWidth: true
+                    text: "Some ad accounts haven't synced; totals are unavailable."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    color: StatusColors.orange
+                    wrapMode: Text.Wrap
+                }
+                // The trend chart comes here.
+
+                Repeater {
+                    model: dash.tileLines
+                    RowLayout {
+                        id: line
+                        required property var modelData
+                        Layout.fillWidth: true
+                        spacing: 8
+                        Repeater {
+                            model: line.modelData.tiles
+                            Tile {
+                                required property var modelData
+                                info: modelData
+                                Layout.preferredWidth: dash.columnWidth(figures.width, line.modelData.columns)
+                                Layout.fillHeight: true
+                                Layout.alignment: Qt.AlignTop
+                            }
+                        }
+                        Item { Layout.fillWidth: true }
+                    }
+                }
+
+                // The sources table comes here.
+                DashboardSkeleton {
+                    visible: dash.sourcesSkeleton
+                    Layout.fillWidth: true
+                    tiles: 0
+                    rows: 8
+                }
+                DashboardSkeleton {
+                    visible: dash.showsSkeleton
+                    Layout.fillWidth: true
+                    tiles: dash.skeletonTiles
+                    rows: dash.skeletonRows
+                }
+            }
+        }
+
+        LoadingPulse {
+            anchors.fill: parent
+            visible: opacity > 0
+            opacity: dash.reloading ? 1 : 0
+            Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+        }
+    }
+
+    // Footer
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            visible: dash.showsUpdateTime
+            text: dash.updateText
+            font.family: Theme.fontFamily
+            font.pixelSize: 11
+            color: Theme.muted
+            wrapMode: Text.NoWrap
+            HoverHandler { id: statusHover }
+            ToolTip.visible: statusHover.hovered
+            ToolTip.delay: 600
+            ToolTip.text: dash.updateToolTip
+        }
+        PillButton {
+            visible: view.readyVersion !== ""
+            text: "Update ready · Restart"
+            toolTip: "Version " + view.readyVersion + " is downloaded; it also installs when you close this popup"
+            onClicked: view.installUpdate()
+        }
+        Item { Layout.fillWidth: true }
+        PillButton {
+            text: "Dashboard"
+            onClicked: dash.openDashboard()
+        }
+        PillButton {
+            objectName: "hideDataButton"
+            symbol: HiddenData.eyeSymbol(dash.hideData)
+            toolTip: HiddenData.eyeToolTip(dash.hideData)
+            onClicked: dash.toggleHideData()
+        }
+        SettingsButton {
+            symbol: "gearshape"
+            toolTip: "Settings"
+            toggle: view.toggleSettings
+        }
+        PillButton {
+            text: "Quit"
+            onClicked: AppState.quit()
+        }
+        PillButton {
+            objectName: "refreshButton"
+            symbol: "arrow.clockwise"
+            toolTip: "Refresh"
+            enabled: !dash.loading
+            onClicked: dash.refresh()
+        }
+        Shortcut {
+            sequence: "Ctrl+R"
+            enabled: !dash.loading
+            onActivated: dash.refresh()
+        }
+    }
+}

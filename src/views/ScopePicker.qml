@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+import Marlowfin.Views
+
+// The settings' check boxes for platforms and ad accounts; each box shows its own choice only.
+ColumnLayout {
+    spacing: 6
+
+    AccountsModel {
+        id: accounts
+        picker: true
+    }
+
+    Repeater {
+        model: accounts.rows
+        CheckRow {
+            required property var modelData
+            Layout.fillWidth: true
+            Layout.leftMargin: modelData.kind === 3 ? 20 : 0
+            leftPadding: 0
+            topPadding: 0
+            bottomPadding: 0
+            label: modelData.label
+            checked: modelData.checked
+            medium: modelData.medium
+            onClicked: {
+                if (modelData.kind === 2)
+                    accounts.togglePlatform(modelData.id)
+                else
+                    accounts.toggleAccount(modelData.id)
+            }
+        }
+    }
+}

@@ -1,0 +1,17 @@
+import QtQuick
+
+// A grey placeholder bar that breathes while data loads.
+Rectangle {
+    property bool dim: false
+    implicitHeight: 10
+    radius: 4
+    color: Qt.rgba(1, 1, 1, 0.09)
+    opacity: dim ? 0.45 : 1
+
+    SequentialAnimation on opacity {
+        loops: Animation.Infinite
+        running: true
+        NumberAnimation { from: 1; to: 0.45; duration: 800; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 0.45; to: 1; duration: 800; easing.type: Easing.InOutQuad }
+    }
+}

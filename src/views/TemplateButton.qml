@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Marlowfin.Views
+
+// The grid symbol of the header island; opens the template list.
+T.AbstractButton {
+    id: button
+    property bool open: PreviewSwitches.templatesOpen
+    implicitWidth: icon.implicitWidth
+    implicitHeight: icon.implicitHeight
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+    Accessible.name: templates.toolTip
+    ToolTip.visible: hovered && !open
+    ToolTip.delay: 600
+    ToolTip.text: templates.toolTip
+    onClicked: open = !open
+
+    TemplatesModel { id: templates }
+
+    contentItem: IslandIcon {
+        id: icon
+        systemName: "square.grid.2x2"
+    }
+
+    PopoverPanel {
+        x: button.width - width
+        visible: button.open
+        onClosed: button.open = false
+        contentItem: Loader {
+            // A fresh list, and so an empty search, each time it opens.
+            active: button.open
+            sourceComponent: TemplateList {
+                onDone: button.open = false
+            }
+        }
+    }
+}
