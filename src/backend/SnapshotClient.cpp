@@ -85,11 +85,20 @@ std::optional<QJsonValue> walk(QJsonValue node, const QJsonArray &path, qsizetyp
     node = QJsonValue();
     const QString key = keyText(element);
     if (!last) {
-        QJsonValue child = object.value(key);
-        if (!child.isUndefined()) object.insert(key, QJsonValue::Null);
+        // One lookup: the member is emptied while its value is walked, so that the value is held
+        // once and changes in place, then written back through the same iterator.
+        QJsonObject::iterator member = object.find(key);
+        QJsonValue child;
+        if (member != object.end()) {
+            child = member.value();
+            member.value() = QJsonValue::Null;
+        }
         auto walked = walk(std::move(child), path, at + 1, value, remove);
         if (!walked) return std::nullopt;
-        object.insert(key, *walked);
+        if (member != object.end())
+            member.value() = *walked;
+        else
+            object.insert(key, *walked);
     } else if (remove) {
         object.remove(key);
     } else {
