@@ -92,8 +92,8 @@ APIError API::errorFor(int status, const QByteArray &body)
 
 QCoro::Task<QByteArray> API::send(QNetworkRequest request, QByteArray verb, QByteArray body)
 {
-    const ServiceRequest::Response response =
-        co_await ServiceRequest::perform(m_network, request, verb, body, "request");
+    auto performTask = ServiceRequest::perform(m_network, request, verb, body, "request");
+    const ServiceRequest::Response response = co_await performTask;
     if (response.status < 200 || response.status > 299) throw errorFor(response.status, response.body);
     co_return response.body;
 }
@@ -101,8 +101,8 @@ QCoro::Task<QByteArray> API::send(QNetworkRequest request, QByteArray verb, QByt
 QCoro::Task<QJsonValue> API::rpc(QUrl base, QString op, QJsonObject args)
 {
     const QByteArray body = compact({{QStringLiteral("op"), op}, {QStringLiteral("args"), args}});
-    const QByteArray answer =
-        co_await send(jsonRequest(base, QStringLiteral("api/native/rpc")), "POST", body);
+    auto sendTask = send(jsonRequest(base, QStringLiteral("api/native/rpc")), "POST", body);
+    const QByteArray answer = co_await sendTask;
     const JsonReader envelope(JsonReader::parse(answer), QString());
     const QJsonValue data = envelope.object().value(QStringLiteral("data"));
     if (data.isUndefined()) throw DecodeError(QStringLiteral("data"), QStringLiteral("is missing"));
@@ -111,15 +111,16 @@ QCoro::Task<QJsonValue> API::rpc(QUrl base, QString op, QJsonObject args)
 
 template <typename T> QCoro::Task<T> API::rpcAs(QUrl base, QString op, QJsonObject args)
 {
-    const QJsonValue data = co_await rpc(base, op, args);
+    auto rpcTask = rpc(base, op, args);
+    const QJsonValue data = co_await rpcTask;
     co_return T::fromJson(data, QStringLiteral("data"));
 }
 
 QCoro::Task<User> API::exchange(QUrl base, QString code, QString verifier)
 {
     const QByteArray body = compact({{QStringLiteral("code"), code}, {QStringLiteral("verifier"), verifier}});
-    const QByteArray answer =
-        co_await send(jsonRequest(base, QStringLiteral("api/auth/native/token")), "POST", body);
+    auto sendTask = send(jsonRequest(base, QStringLiteral("api/auth/native/token")), "POST", body);
+    const QByteArray answer = co_await sendTask;
     co_return MeResponse::fromJson(answer).resolvedUser();
 }
 
@@ -127,14 +128,16 @@ QCoro::Task<User> API::me(QUrl base)
 {
     const QNetworkRequest request =
         ServiceRequest::make(ServiceRequest::url(base, QStringLiteral("api/auth/me")));
-    const QByteArray answer = co_await send(request, "GET", QByteArray());
+    auto sendTask = send(request, "GET", QByteArray());
+    const QByteArray answer = co_await sendTask;
     co_return MeResponse::fromJson(answer).resolvedUser();
 }
 
 QCoro::Task<void> API::logout(QUrl base)
 {
     try {
-        co_await send(jsonRequest(base, QStringLiteral("api/auth/logout")), "POST", QByteArrayLiteral("{}"));
+        auto sendTask = send(jsonRequest(base, QStringLiteral("api/auth/logout")), "POST", QByteArrayLiteral("{}"));
+        co_await sendTask;
     } catch (const std::exception &) {
         // Signing out locally must work without the service.
     }
@@ -150,7 +153,8 @@ QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts
     const QJsonObject args = lineArgs(timeframe, accounts, template_, cards);
     std::optional<QByteArray> document;
     try {
-        document = co_await m_snapshots->revalidate(base, lineKind, args);
+        auto revalidateTask = m_snapshots->revalidate(base, lineKind, args);
+        document = co_await revalidateTask;
     } catch (const SnapshotError &error) {
         if (error.kind != SnapshotError::Kind::NotFound) throw;
     }
@@ -169,7 +173,9 @@ QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts
         if (auto *error = std::get_if<DecodeError>(&decoded)) throw *error;
         co_return std::get<Payload>(std::move(decoded));
     }
-    co_return co_await rpcAs<Payload>(base, lineKind, args);
+    auto fallback = rpcAs<Payload>(base, lineKind, args);
+    Payload payload = co_await fallback;
+    co_return payload;
 }
 
 std::optional<API::CachedPayload> API::cachedPayload(const QString &timeframe, const QString &accounts,
@@ -235,13 +241,14 @@ QCoro::Task<void> API::setFields(QUrl base, std::optional<QStringList> chartSeri
         args.insert(QStringLiteral("sourceColumns"), QJsonArray::fromStringList(*sourceColumns));
     if (chart) args.insert(QStringLiteral("chart"), *chart);
     // The result is ignored, but an answer without "data" still fails.
-    co_await rpc(base, QStringLiteral("dashboard.setFields"), args);
+    auto rpcTask = rpc(base, QStringLiteral("dashboard.setFields"), args);
+    co_await rpcTask;
 }
 
 QCoro::Task<std::optional<SourcesTablePayload>> API::sourcesTable(QUrl base, QString period, QString accounts)
 {
-    const QJsonValue data =
-        co_await rpc(base, QStringLiteral("dashboard.sourcesTable"), cardArgs(period, accounts));
+    auto rpcTask = rpc(base, QStringLiteral("dashboard.sourcesTable"), cardArgs(period, accounts));
+    const QJsonValue data = co_await rpcTask;
     if (data.isNull()) co_return std::nullopt;
     co_return SourcesTablePayload::fromJson(data, QStringLiteral("data"));
 }

@@ -39,7 +39,8 @@ QCoro::Task<void> CookieJar::ensureRestored()
         co_return;
     }
     m_restoring = true;
-    const SecretStore::ReadResult result = co_await m_store->read(account);
+    auto readTask = m_store->read(account);
+    const SecretStore::ReadResult result = co_await readTask;
     switch (result.status) {
     case SecretStore::Status::Found: {
         // Cookies the service set meanwhile are newer than the saved ones.
@@ -115,8 +116,8 @@ QCoro::Task<void> CookieJar::saveLoop()
     while (m_dirty && m_persistence != Persistence::SessionOnly) {
         m_dirty = false;
         const QList<QNetworkCookie> kept = keptCookies();
-        const bool stored = kept.isEmpty() ? co_await m_store->remove(account)
-                                           : co_await m_store->write(account, serialize(kept));
+        auto storing = kept.isEmpty() ? m_store->remove(account) : m_store->write(account, serialize(kept));
+        const bool stored = co_await storing;
         if (!stored) setPersistence(Persistence::SessionOnly);
     }
     m_saving = false;

@@ -8,6 +8,8 @@ QCoro::Task<void> SecretStoreKeychain::set(const QString &accountRef, std::optio
 {
     const QString account = accountRef; // the caller's string may be gone after the first suspension
     if (!m_store) co_return;
-    co_await m_store->remove(account);
-    if (value && !value->isEmpty()) co_await m_store->write(account, value->toUtf8());
+    auto removeTask = m_store->remove(account);
+    co_await removeTask;
+    auto writeTask = m_store->write(account, value->toUtf8());
+    if (value && !value->isEmpty()) co_await writeTask;
 }

@@ -284,8 +284,8 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    const ServiceRequest::Response answer =
-        co_await ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot");
+    auto performTask = ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot");
+    const ServiceRequest::Response answer = co_await performTask;
     Response response{answer.status, answer.body, std::nullopt};
     if (answer.etag) {
         QString etag = QString::fromLatin1(*answer.etag);
@@ -303,8 +303,9 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
 
     const int startedUnder = m_generation;
     const std::optional<Stored> stored = load(*cacheKey);
-    Response response = co_await fetch(base, kind, params, workspace,
+    auto fetchTask = fetch(base, kind, params, workspace,
                                        stored ? std::optional<qint64>(stored->version) : std::nullopt);
+    Response response = co_await fetchTask;
 
     bool etagRefetched = false; // a service that keeps answering a mismatched 304 gets one more try
     bool fullOnly = false;      // after a refused delta only a whole document will do
@@ -320,7 +321,8 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
             if (!response.etag || *response.etag == expected) co_return stored->data;
             if (etagRefetched) throw SnapshotError::http(304);
             etagRefetched = true;
-            response = co_await fetch(base, kind, params, workspace, std::nullopt);
+            auto fetchTask = fetch(base, kind, params, workspace, std::nullopt);
+            response = co_await fetchTask;
             continue;
         }
 
@@ -339,9 +341,12 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
         case Answer::Outcome::BadBody:
             throw SnapshotError::badBody();
         case Answer::Outcome::Refetch:
+        {
             fullOnly = true;
-            response = co_await fetch(base, kind, params, workspace, std::nullopt);
+            auto fetchTask = fetch(base, kind, params, workspace, std::nullopt);
+            response = co_await fetchTask;
             continue;
+        }
         case Answer::Outcome::Document:
             break;
         }

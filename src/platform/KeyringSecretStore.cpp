@@ -37,7 +37,8 @@ QCoro::Task<SecretStore::ReadResult> KeyringSecretStore::read(QString account)
     if (!m_available) co_return ReadResult{Status::Unavailable, {}};
     auto *job = new QKeychain::ReadPasswordJob(m_service);
     job->setKey(account);
-    QKeychain::Job *done = co_await finish(job, m_timeout);
+    auto finishTask = finish(job, m_timeout);
+    QKeychain::Job *done = co_await finishTask;
     if (!done) {
         m_available = false;
         co_return ReadResult{Status::Unavailable, {}};
@@ -65,7 +66,8 @@ QCoro::Task<bool> KeyringSecretStore::write(QString account, QByteArray value)
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(account);
     job->setBinaryData(value);
-    QKeychain::Job *done = co_await finish(job, m_timeout);
+    auto finishTask = finish(job, m_timeout);
+    QKeychain::Job *done = co_await finishTask;
     if (!done) {
         m_available = false;
         co_return false;
@@ -81,7 +83,8 @@ QCoro::Task<bool> KeyringSecretStore::remove(QString account)
     if (!m_available) co_return false;
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(account);
-    QKeychain::Job *done = co_await finish(job, m_timeout);
+    auto finishTask = finish(job, m_timeout);
+    QKeychain::Job *done = co_await finishTask;
     if (!done) {
         m_available = false;
         co_return false;

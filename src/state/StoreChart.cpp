@@ -46,7 +46,8 @@ QCoro::Task<void> Store::loadChart(bool force)
         if (!force && entry->at.secsTo(now()) < refreshIntervalSeconds())
             co_return;
     }
-    co_await fetchChart(period);
+    auto fetchChartTask = fetchChart(period);
+    co_await fetchChartTask;
 }
 
 QCoro::Task<void> Store::fetchChart(QString period)
@@ -64,7 +65,8 @@ QCoro::Task<void> Store::fetchChart(QString period)
     std::optional<DashboardChart> chart;
     bool failed = false;
     try {
-        DashboardChart answer = co_await m_services.api->chart(baseURL(), period, effectiveAccounts());
+        auto chartTask = m_services.api->chart(baseURL(), period, effectiveAccounts());
+        DashboardChart answer = co_await chartTask;
         chart = std::move(answer);
     } catch (...) {
         failed = true;
@@ -91,8 +93,9 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
     const int saves = ++m_chartSaves;
     QString failure;
     try {
-        co_await m_services.api->setFields(baseURL(), series, std::nullopt,
-                                           changes.isEmpty() ? std::nullopt : std::optional<QJsonObject>(changes));
+        auto saving = m_services.api->setFields(baseURL(), series, std::nullopt,
+                                                changes.isEmpty() ? std::nullopt : std::optional<QJsonObject>(changes));
+        co_await saving;
     } catch (const Failure &error) {
         failure = error.description();
     } catch (const std::exception &error) {
@@ -146,7 +149,8 @@ QCoro::Task<void> Store::toggleChartField(QString fieldKey)
         day.values = values;
     }
     showChart(changed);
-    co_await saveChart({}, ordered, previous, QStringLiteral("Couldn't save the chart fields: "));
+    auto saveChartTask = saveChart({}, ordered, previous, QStringLiteral("Couldn't save the chart fields: "));
+    co_await saveChartTask;
 }
 
 QCoro::Task<void> Store::setChartSetting(std::optional<QString> type, std::optional<QString> palette,
@@ -192,7 +196,8 @@ QCoro::Task<void> Store::setChartSetting(std::optional<QString> type, std::optio
                 changed.data.series[i].color = found->colors.at(i % found->colors.size());
     }
     showChart(changed);
-    co_await saveChart(changes, std::nullopt, previous, QStringLiteral("Couldn't save the chart settings: "));
+    auto saveChartTask = saveChart(changes, std::nullopt, previous, QStringLiteral("Couldn't save the chart settings: "));
+    co_await saveChartTask;
 }
 
 QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
@@ -237,9 +242,11 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     QString failure;
     std::optional<SourcesTablePayload> table;
     try {
-        co_await m_services.api->setFields(base, std::nullopt, ordered, std::nullopt);
+        auto setFieldsTask = m_services.api->setFields(base, std::nullopt, ordered, std::nullopt);
+        co_await setFieldsTask;
         if (self && m_columnSaves == saves) {
-            std::optional<SourcesTablePayload> fetched = co_await m_services.api->sourcesTable(base, period, accounts);
+            auto sourcesTableTask = m_services.api->sourcesTable(base, period, accounts);
+            std::optional<SourcesTablePayload> fetched = co_await sourcesTableTask;
             if (fetched)
                 table = LocalScope::recolor(*fetched, baselines);
         }

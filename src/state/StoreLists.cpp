@@ -22,7 +22,8 @@ const QString kAccountPicksPrefix = QStringLiteral("accountPicks:");
 QCoro::Task<void> Store::loadLists(int started)
 {
     const QUrl base = baseURL();
-    WorkspaceList list = co_await m_services.api->workspaces(base);
+    auto workspacesTask = m_services.api->workspaces(base);
+    WorkspaceList list = co_await workspacesTask;
 
     const QString legacy = legacyWorkspaceId();
     if (!legacy.isEmpty()) {
@@ -30,7 +31,8 @@ QCoro::Task<void> Store::loadLists(int started)
                                         [&](const Workspace &w) { return w.workspaceId == legacy; });
         if (listed && list.currentWorkspaceId != legacy) {
             try {
-                list = co_await m_services.api->selectWorkspace(base, legacy);
+                auto selectWorkspaceTask = m_services.api->selectWorkspace(base, legacy);
+                list = co_await selectWorkspaceTask;
                 setLegacyWorkspaceId(QString());
             } catch (...) {
                 // Tried again on the next load.
@@ -196,6 +198,9 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
     ++m_switches;
     setSwitchingWorkspace(true);
     const std::optional<QString> previous = m_activeWorkspaceId;
+    // A refused switch must leave the other organisation's saved picks as they were.
+    const QString picksKey = kAccountPicksPrefix + workspaceId;
+    const QVariant picksBefore = m_services.settings->value(picksKey);
     m_selecting = true;
     adoptWorkspace(workspaceId);
 
@@ -209,7 +214,8 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
     std::optional<WorkspaceList> answer;
     QString failure;
     try {
-        WorkspaceList list = co_await m_services.api->selectWorkspace(baseURL(), workspaceId);
+        auto selectWorkspaceTask = m_services.api->selectWorkspace(baseURL(), workspaceId);
+        WorkspaceList list = co_await selectWorkspaceTask;
         answer = std::move(list);
     } catch (const Failure &error) {
         failure = error.description();
@@ -223,8 +229,13 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
         m_selecting = false;
         ++m_switches;
         adoptWorkspace(previous);
+        if (picksBefore.isValid())
+            m_services.settings->setValue(picksKey, picksBefore);
+        else
+            m_services.settings->remove(picksKey);
         setError(failure);
-        co_await pickChanged(false);
+        auto pickTask = pickChanged(false);
+        co_await pickTask;
         if (self)
             setSwitchingWorkspace(false);
         co_return;
@@ -246,7 +257,8 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
         if (!self)
             co_return;
     }
-    co_await pickChanged(true, clear);
+    auto pickChangedTask = pickChanged(true, clear);
+    co_await pickChangedTask;
 }
 
 void Store::setWorkspaceBinding(const QString &workspaceId) { selectWorkspace(workspaceId); }

@@ -48,7 +48,8 @@ QCoro::Task<void> Store::restore()
         setEmbedLink(QString());
         if (m_services.keychain) {
             try {
-                co_await m_services.keychain->set(QStringLiteral("embedPassword"), std::nullopt);
+                auto setTask = m_services.keychain->set(QStringLiteral("embedPassword"), std::nullopt);
+                co_await setTask;
             } catch (const std::exception &) {
                 // The item may already be gone or the keyring may be locked; nothing depends on it.
             }
@@ -169,7 +170,8 @@ QCoro::Task<void> Store::refresh(bool lists)
         if (!m_sourcesTable)
             setSourcesLoading(true);
         loadChart(true);
-        const Pick pick = co_await fetchPick(period(), started);
+        auto fetchPickTask = fetchPick(period(), started);
+        const Pick pick = co_await fetchPickTask;
         setSourcesLoading(false);
         const QString keyNow = key(effectiveAccounts());
         if (keyNow == keyBefore) {
@@ -253,7 +255,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
     }
 
-    const Payload all = co_await api->payload(base, period, QString(), line, cards);
+    auto payloadTask = api->payload(base, period, QString(), line, cards);
+    const Payload all = co_await payloadTask;
     if (m_switches != started)
         throw CancellationError();
 
@@ -278,7 +281,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             if (scoped) {
                 result = *scoped;
             } else {
-                Payload fetched = co_await api->payload(base, period, accounts, line, cards);
+                auto payloadTask = api->payload(base, period, accounts, line, cards);
+                Payload fetched = co_await payloadTask;
                 result = std::move(fetched);
             }
         }
@@ -373,7 +377,8 @@ QCoro::Task<void> Store::refreshIfStale()
     const QDateTime at = now();
     if (m_updatedAt && ageSeconds(*m_updatedAt, at) < staleAfterSeconds)
         co_return;
-    co_await refresh(!m_listsAt || ageSeconds(*m_listsAt, at) > refreshIntervalSeconds());
+    auto refreshTask = refresh(!m_listsAt || ageSeconds(*m_listsAt, at) > refreshIntervalSeconds());
+    co_await refreshTask;
 }
 
 void Store::schedule()
@@ -392,7 +397,8 @@ QCoro::Task<void> Store::tick()
 {
     if (m_screensAsleep)
         co_return;
-    co_await refresh(!m_listsAt || ageSeconds(*m_listsAt, now()) > listsLifetimeSeconds);
+    auto refreshTask = refresh(!m_listsAt || ageSeconds(*m_listsAt, now()) > listsLifetimeSeconds);
+    co_await refreshTask;
 }
 
 void Store::prefetch()
@@ -426,7 +432,8 @@ QCoro::Task<void> Store::prefetchPass()
         if (chartVisible())
             chart = fetchChart(period);
         try {
-            co_await fetchPick(period, started);
+            auto fetchPickTask = fetchPick(period, started);
+            co_await fetchPickTask;
         } catch (...) {
             // A period that fails to prefetch is simply fetched when picked.
         }

@@ -28,7 +28,8 @@ std::optional<std::pair<QString, QString>> Store::customRange(const QString &per
 // A scope change that shows the popup's "changing" state while nothing cached can be shown.
 QCoro::Task<void> Store::scopeChanged()
 {
-    co_await pickChanged(false, [this] { setScopeChanging(true); });
+    auto pickChangedTask = pickChanged(false, [this] { setScopeChanging(true); });
+    co_await pickChangedTask;
 }
 
 QCoro::Task<void> Store::selectTimeframe(QString period)
@@ -39,7 +40,8 @@ QCoro::Task<void> Store::selectTimeframe(QString period)
         telemetry().dateRange(period, std::nullopt, std::nullopt, now());
     setTimeframe(period);
     setPeriod(period);
-    co_await pickChanged(false);
+    auto pickTask = pickChanged(false);
+    co_await pickTask;
 }
 
 QCoro::Task<void> Store::toggleAccount(std::optional<QString> accountId)
@@ -116,7 +118,8 @@ QCoro::Task<void> Store::selectTemplate(QString templateId)
             if (!store)
                 co_return;
             try {
-                TemplateSyncSetting answer = co_await store->m_services.api->templateSync(base, std::nullopt, id);
+                auto templateSyncTask = store->m_services.api->templateSync(base, std::nullopt, id);
+                TemplateSyncSetting answer = co_await templateSyncTask;
                 if (store)
                     store->updateTemplateSync(answer);
             } catch (...) {
@@ -124,14 +127,16 @@ QCoro::Task<void> Store::selectTemplate(QString templateId)
             }
         }(this, baseURL(), templateId);
     }
-    co_await pickChanged(false);
+    auto pickTask = pickChanged(false);
+    co_await pickTask;
 }
 
 QCoro::Task<void> Store::selectLineTemplate(QString lineTemplateId)
 {
     setLineTemplate(lineTemplateId);
     setLineIndex(0);
-    co_await pickChanged(false);
+    auto pickTask = pickChanged(false);
+    co_await pickTask;
 }
 
 QCoro::Task<void> Store::setTemplateSync(bool enabled)
@@ -145,8 +150,9 @@ QCoro::Task<void> Store::setTemplateSync(bool enabled)
         updateTemplateSync(TemplateSyncSetting{false, previous ? previous->templateId : std::nullopt});
     std::optional<TemplateSyncSetting> answer;
     try {
-        TemplateSyncSetting fetched = co_await m_services.api->templateSync(
+        auto syncing = m_services.api->templateSync(
             baseURL(), enabled, enabled ? std::optional<QString>(chosen) : std::nullopt);
+        TemplateSyncSetting fetched = co_await syncing;
         answer = std::move(fetched);
     } catch (...) {
     }
@@ -160,7 +166,8 @@ QCoro::Task<void> Store::setBudgetProgress(bool enabled)
     updateBudgetProgress(enabled);
     bool failed = false;
     try {
-        co_await m_services.api->budgetProgress(baseURL(), enabled);
+        auto budgetProgressTask = m_services.api->budgetProgress(baseURL(), enabled);
+        co_await budgetProgressTask;
     } catch (...) {
         failed = true;
     }

@@ -67,7 +67,8 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
 
     User user;
     try {
-        User answer = co_await m_services.api->exchange(baseURL(), *code, verifier);
+        auto exchangeTask = m_services.api->exchange(baseURL(), *code, verifier);
+        User answer = co_await exchangeTask;
         user = std::move(answer);
     } catch (const Failure &failure) {
         setError(failure.description());
@@ -96,8 +97,10 @@ QCoro::Task<void> Store::disconnect()
     m_orgLists.clear();
     m_chartCache.clear();
 
-    if (m_user && m_services.api)
-        co_await m_services.api->logout(baseURL());
+    if (m_user && m_services.api) {
+        auto logoutTask = m_services.api->logout(baseURL());
+        co_await logoutTask;
+    }
 
     setUser(std::nullopt);
     syncTelemetry();
@@ -118,7 +121,8 @@ QCoro::Task<void> Store::disconnect()
 QCoro::Task<Store::UserCheck> Store::checkUser()
 {
     try {
-        User user = co_await m_services.api->me(baseURL());
+        auto meTask = m_services.api->me(baseURL());
+        User user = co_await meTask;
         co_return UserCheck{UserCheck::SignedIn, std::move(user)};
     } catch (const APIError &error) {
         co_return UserCheck{error.isUnauthorized() ? UserCheck::Nobody : UserCheck::Undecided, std::nullopt};

@@ -104,7 +104,8 @@ void AppState::quit()
 
 QCoro::Task<void> AppState::handleCallback(QUrl url)
 {
-    co_await m_store.handleCallback(std::move(url));
+    auto handling = m_store.handleCallback(std::move(url));
+    co_await handling;
 }
 
 QCoro::Task<void> AppState::refreshIfStale()

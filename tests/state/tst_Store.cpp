@@ -2,6 +2,7 @@
 #include "backend/Keychain.h"
 #include "state/Store.h"
 
+#include <QCoroTask>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -483,6 +484,119 @@ private slots:
         QCOMPARE(keychain.calls.size(), 1);
         QCOMPARE(keychain.calls.first().first, QStringLiteral("embedPassword"));
         QVERIFY(!keychain.calls.first().second);
+    }
+
+    void customRange_data()
+    {
+        QTest::addColumn<QString>("period");
+        QTest::addColumn<QString>("from"); // empty means none
+        QTest::addColumn<QString>("to");
+
+        QTest::newRow("range") << "custom:2025-01-01:2025-01-31" << "2025-01-01" << "2025-01-31";
+        QTest::newRow("empty start day") << "custom::2025-01-31" << "" << "";
+        QTest::newRow("one day") << "custom:2025-01-01" << "" << "";
+        QTest::newRow("preset") << "last_7" << "" << "";
+        QTest::newRow("not custom") << "other:a:b" << "" << "";
+    }
+
+    void customRange()
+    {
+        QFETCH(QString, period);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+
+        const auto range = Store::customRange(period);
+        QCOMPARE(range.has_value(), !from.isEmpty());
+        if (range) {
+            QCOMPARE(range->first, from);
+            QCOMPARE(range->second, to);
+        }
+    }
+
+    void accountsLabel_data()
+    {
+        QTest::addColumn<QString>("accountIds");
+        QTest::addColumn<QString>("platformIds");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("nothing") << "" << "" << "All accounts";
+        QTest::newRow("one account") << "c" << "" << "C";
+        QTest::newRow("two accounts") << "a,c" << "" << "2 accounts";
+        QTest::newRow("platforms in group order") << "" << "google,facebook" << "facebook label + google label";
+        QTest::newRow("account and another platform") << "a" << "google" << "2 accounts";
+        QTest::newRow("unknown account") << "zz" << "" << "All accounts";
+    }
+
+    void accountsLabel()
+    {
+        QFETCH(QString, accountIds);
+        QFETCH(QString, platformIds);
+        QFETCH(QString, expected);
+
+        auto store = makeStore();
+        store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
+        store->setAccountIds(accountIds);
+        store->setPlatformIds(platformIds);
+        QCOMPARE(store->accountsLabel(), expected);
+    }
+
+    void togglesKeepPicksConsistent()
+    {
+        auto store = restoredStore();
+        store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
+        QCoro::waitFor(store->toggleAccount(QStringLiteral("c")));
+        QCoro::waitFor(store->toggleAccount(QStringLiteral("a")));
+        QCOMPARE(store->accountIds(), QStringLiteral("a,c"));
+        QCoro::waitFor(store->togglePlatform(QStringLiteral("facebook")));
+        QCOMPARE(store->platformIds(), QStringLiteral("facebook"));
+        QCoro::waitFor(store->togglePlatform(QStringLiteral("facebook")));
+        QCOMPARE(store->platformIds(), QString());
+        QCOMPARE(store->accountIds(), QStringLiteral("c")); // the platform's own picks go with it
+        QCoro::waitFor(store->toggleAccount(QStringLiteral("c")));
+        QCOMPARE(store->accountIds(), QString());
+        store->setPlatformIds(QStringLiteral("google"));
+        store->setAccountIds(QStringLiteral("a"));
+        QCoro::waitFor(store->toggleAccount(std::nullopt));
+        QCOMPARE(store->accountIds(), QString());
+        QCOMPARE(store->platformIds(), QString());
+    }
+
+    void chartVisibility_data()
+    {
+        QTest::addColumn<bool>("showChart");
+        QTest::addColumn<QString>("layout"); // "-" means no layout
+        QTest::addColumn<QString>("hidden"); // "-" means no hidden sections
+        QTest::addColumn<bool>("visible");
+
+        QTest::newRow("setting off") << false << "-" << "-" << false;
+        QTest::newRow("plain template") << true << "-" << "-" << true;
+        QTest::newRow("layout with chart") << true << "tiles,chart" << "chart" << true;
+        QTest::newRow("layout without chart") << true << "tiles" << "-" << false;
+        QTest::newRow("empty layout") << true << "" << "-" << false;
+        QTest::newRow("hidden chart") << true << "-" << "chart" << false;
+        QTest::newRow("hidden other") << true << "-" << "sources" << true;
+    }
+
+    void chartVisibility()
+    {
+        QFETCH(bool, showChart);
+        QFETCH(QString, layout);
+        QFETCH(QString, hidden);
+        QFETCH(bool, visible);
+
+        DashboardTemplate chosen = ::dashboardTemplate("t", {{"spend"}});
+        if (layout != "-") {
+            chosen.layout = QList<DashboardTemplate::LayoutRow>{};
+            if (!layout.isEmpty())
+                chosen.layout->append({1, layout.split(',')});
+        }
+        if (hidden != "-")
+            chosen.hiddenSections = hidden.split(',');
+        auto store = makeStore();
+        store->setTemplates({chosen});
+        store->setDashboardTemplate(QStringLiteral("t"));
+        store->setShowChart(showChart);
+        QCOMPARE(store->chartVisible(), visible);
     }
 
     void restoreWithoutRememberedUserIgnoresSavedWorkspaces()

@@ -1,4 +1,5 @@
 #include "SandboxProcess.h"
+#include "StoreRig.h"
 #include "backend/API.h"
 #include "backend/SnapshotClient.h"
 #include "state/BrowserOpener.h"
@@ -20,52 +21,6 @@
 #include <memory>
 
 namespace {
-
-class ManualClock : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    void advance(qint64 seconds) { at = at.addSecs(seconds); }
-    QDateTime at = QDateTime::fromString(QString::fromLatin1(SandboxProcess::defaultClock), Qt::ISODate);
-};
-
-class RecordingBrowser : public BrowserOpener {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-// One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
-// folder are two launches of the app.
-struct Rig {
-    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr)
-        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
-          network(sharedNetwork ? sharedNetwork : &ownNetwork),
-          snapshots(network, folder + QStringLiteral("/snapshots"), &settings), api(network, &snapshots)
-    {
-        settings.setValue(QStringLiteral("serverURL"), server.toString());
-        store = std::make_unique<Store>(Store::Services{
-            &settings, nullptr, &api, &snapshots, &browser, &power, nullptr, nullptr, &clock});
-    }
-
-    bool restored()
-    {
-        return QTest::qWaitFor([this] { return !store->restoring(); }, 15000);
-    }
-
-    QSettings settings;
-    QNetworkAccessManager ownNetwork;
-    QNetworkAccessManager *network;
-    SnapshotClient snapshots;
-    API api;
-    ManualClock clock;
-    RecordingBrowser browser;
-    PowerEvents power;
-    std::unique_ptr<Store> store;
-};
 
 QUrl callbackFor(const QUrl &page, const QString &code)
 {
@@ -109,17 +64,7 @@ class tst_StoreSession : public QObject {
         return rig;
     }
 
-    // Signs the rig in through the service as the browser would, and waits for the first refresh.
-    bool signIn(Rig &rig)
-    {
-        if (!rig.restored())
-            return false;
-        rig.store->signIn();
-        const QUrl page = rig.browser.opened.last();
-        const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
-        QCoro::waitFor(rig.store->handleCallback(callbackFor(page, code)));
-        return rig.store->connected() && rig.store->payload();
-    }
+    bool signIn(Rig &rig) { return signInThrough(*sandbox, rig); }
 
 private slots:
     void initTestCase()

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SandboxProcess.h"
+#include "backend/API.h"
+#include "backend/SnapshotClient.h"
+#include "state/BrowserOpener.h"
+#include "state/Clock.h"
+#include "state/PowerEvents.h"
+#include "state/Store.h"
+
+#include <QCoroTask>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QTest>
+#include <QUrlQuery>
+#include <memory>
+
+class ManualClock : public Clock {
+public:
+    QDateTime now() const override { return at; }
+    void advance(qint64 seconds) { at = at.addSecs(seconds); }
+    QDateTime at = QDateTime::fromString(QString::fromLatin1(SandboxProcess::defaultClock), Qt::ISODate);
+};
+
+class RecordingBrowser : public BrowserOpener {
+public:
+    bool open(const QUrl &url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    QList<QUrl> opened;
+};
+
+// One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
+// folder are two launches of the app.
+struct Rig {
+    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr)
+        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
+          network(sharedNetwork ? sharedNetwork : &ownNetwork),
+          snapshots(network, folder + QStringLiteral("/snapshots"), &settings), api(network, &snapshots)
+    {
+        settings.setValue(QStringLiteral("serverURL"), server.toString());
+        store = std::make_unique<Store>(Store::Services{
+            &settings, nullptr, &api, &snapshots, &browser, &power, nullptr, nullptr, &clock});
+    }
+
+    bool restored()
+    {
+        return QTest::qWaitFor([this] { return !store->restoring(); }, 15000);
+    }
+
+    QSettings settings;
+    QNetworkAccessManager ownNetwork;
+    QNetworkAccessManager *network;
+    SnapshotClient snapshots;
+    API api;
+    ManualClock clock;
+    RecordingBrowser browser;
+    PowerEvents power;
+    std::unique_ptr<Store> store;
+};
+
+// Signs the rig in through the service as the browser would, and waits for the first refresh.
+inline bool signInThrough(SandboxProcess &sandbox, Rig &rig)
+{
+    if (!rig.restored())
+        return false;
+    rig.store->signIn();
+    const QUrl page = rig.browser.opened.last();
+    const QString code = sandbox.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+    QUrl callback(Store::callbackURL);
+    callback.setQuery(QStringLiteral("code=%1&state=%2").arg(code, QUrlQuery(page).queryItemValue(QStringLiteral("state"))));
+    QCoro::waitFor(rig.store->handleCallback(callback));
+    return rig.store->connected() && rig.store->payload();
+}
