@@ -10,6 +10,8 @@ QCoro::Task<void> SecretStoreKeychain::set(const QString &accountRef, std::optio
     if (!m_store) co_return;
     auto removeTask = m_store->remove(account);
     co_await removeTask;
-    auto writeTask = m_store->write(account, value->toUtf8());
-    if (value && !value->isEmpty()) co_await writeTask;
+    if (value && !value->isEmpty()) {
+        auto writeTask = m_store->write(account, value->toUtf8());
+        co_await writeTask;
+    }
 }
