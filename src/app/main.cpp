@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTextStream>
 #include <QTimer>
+#include <utility>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
@@ -36,15 +37,19 @@ int printStatus(int argc, char *argv[])
     KeyringSecretStore secrets;
     SecretStore::install(&secrets);
     Store &store = Store::shared();
-    const auto print = [&store] {
+    // Restore includes one refresh; a service that does not answer must not hang a status bar.
+    constexpr int patienceMs = 20'000;
+    bool printed = false;
+    const auto print = [&store, &printed] {
+        if (std::exchange(printed, true))
+            return;
         QTextStream(stdout) << store.title() << Qt::endl;
         QCoreApplication::exit(0);
     };
-    if (!store.restoring()) {
-        print();
-    } else {
-        QObject::connect(&store, &Store::restoringChanged, &store, print, Qt::SingleShotConnection);
-    }
+    if (!store.restoring())
+        return print(), 0;
+    QObject::connect(&store, &Store::restoringChanged, &store, print, Qt::SingleShotConnection);
+    QTimer::singleShot(patienceMs, &store, print);
     return QCoreApplication::exec();
 }
 
