@@ -3,6 +3,7 @@
 #include "app/MenuBarController.h"
 #include "app/SingleInstance.h"
 #include "backend/SecretStore.h"
+#include "backend/SecretStoreKeychain.h"
 #include "platform/DesktopBrowserOpener.h"
 #include "platform/DesktopEntry.h"
 #include "platform/KeyringSecretStore.h"
@@ -123,9 +124,11 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
 
     KeyringSecretStore secrets(demo ? SecretStore::service + QStringLiteral(".demo") : SecretStore::service);
     SecretStore::install(&secrets);
+    SecretStoreKeychain keychain(&secrets);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
-    Store::setSharedServices({.settings = settings, .browser = &browser, .power = &power});
+    Store::setSharedServices(
+        {.settings = settings, .keychain = &keychain, .browser = &browser, .power = &power});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
