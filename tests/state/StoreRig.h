@@ -9,6 +9,8 @@
 #include "state/Store.h"
 
 #include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QSettings>
 #include <QTest>
@@ -60,6 +62,27 @@ struct Rig {
     PowerEvents power;
     std::unique_ptr<Store> store;
 };
+
+// Requests of the snapshot endpoint in a sandbox log, optionally for one period.
+inline int snapshotFetches(const QJsonArray &requests, const QString &timeframe = {})
+{
+    int count = 0;
+    for (const auto &entry : requests) {
+        const QJsonObject params =
+            QJsonDocument::fromJson(entry[QStringLiteral("query")][QStringLiteral("p")].toString().toUtf8()).object();
+        if (timeframe.isEmpty() || params.value(QStringLiteral("timeframe")).toString() == timeframe)
+            ++count;
+    }
+    return count;
+}
+
+inline QStringList rpcOps(const QJsonArray &requests)
+{
+    QStringList ops;
+    for (const auto &entry : requests)
+        ops.append(QJsonDocument::fromJson(entry[QStringLiteral("body")].toString().toUtf8())[QStringLiteral("op")].toString());
+    return ops;
+}
 
 // Signs the rig in through the service as the browser would, and waits for the first refresh.
 inline bool signInThrough(SandboxProcess &sandbox, Rig &rig)

@@ -5,14 +5,6 @@
 
 namespace {
 
-QStringList rpcOps(const QJsonArray &requests)
-{
-    QStringList ops;
-    for (const auto &entry : requests)
-        ops.append(QJsonDocument::fromJson(entry[QStringLiteral("body")].toString().toUtf8())[QStringLiteral("op")].toString());
-    return ops;
-}
-
 QJsonObject fault(const QString &op, const QString &message, int delayMs = 0)
 {
     QJsonObject spec{{"path", "/api/native/rpc"}, {"op", op}, {"mode", "status"}, {"status", 500},
@@ -229,12 +221,8 @@ private slots:
         store().prefetch();
         QCoro::waitFor(store().selectWorkspace(otherWorkspace()));
         QTRY_VERIFY(!store().loading());
-        int prefetched = 0;
-        for (const auto &entry : sandbox->requests(QStringLiteral("/api/snapshot/"))) {
-            const auto params = QJsonDocument::fromJson(entry[QStringLiteral("query")][QStringLiteral("p")].toString().toUtf8());
-            if (params[QStringLiteral("timeframe")].toString() != QStringLiteral("today"))
-                ++prefetched;
-        }
+        const QJsonArray fetched = sandbox->requests(QStringLiteral("/api/snapshot/"));
+        const int prefetched = snapshotFetches(fetched) - snapshotFetches(fetched, QStringLiteral("today"));
         QVERIFY2(prefetched <= 1, qPrintable(QString::number(prefetched)));
     }
 };

@@ -30,26 +30,6 @@ QUrl callbackFor(const QUrl &page, const QString &code)
     return callback;
 }
 
-int snapshotFetches(const QJsonArray &requests, const QString &timeframe = {})
-{
-    int count = 0;
-    for (const auto &entry : requests) {
-        const QJsonObject params =
-            QJsonDocument::fromJson(entry[QStringLiteral("query")][QStringLiteral("p")].toString().toUtf8()).object();
-        if (timeframe.isEmpty() || params.value(QStringLiteral("timeframe")).toString() == timeframe)
-            ++count;
-    }
-    return count;
-}
-
-QStringList rpcOps(const QJsonArray &requests)
-{
-    QStringList ops;
-    for (const auto &entry : requests)
-        ops.append(QJsonDocument::fromJson(entry[QStringLiteral("body")].toString().toUtf8())[QStringLiteral("op")].toString());
-    return ops;
-}
-
 } // namespace
 
 class tst_StoreSession : public QObject {
