@@ -20,7 +20,7 @@ double activeCampaigns(const Scope &scope)
     return count;
 }
 
-QJsonObject delta(const TileCatalog::Spec &spec, std::optional<double> now, std::optional<double> before,
+QJsonObject delta(const TileCatalog::Entry &entry, std::optional<double> now, std::optional<double> before,
                   const Organisation &org)
 {
     double current = now.value_or(0), previous = before.value_or(0);
@@ -28,8 +28,8 @@ QJsonObject delta(const TileCatalog::Spec &spec, std::optional<double> now, std:
     double change = (current - previous) / std::fabs(previous) * 100.0;
     bool up = change >= 0;
     QString tone = "neutral";
-    if (change != 0 && spec.better != TileCatalog::Better::Neither) {
-        bool good = (spec.better == TileCatalog::Better::Up) == up;
+    if (change != 0 && entry.better != TileCatalog::Better::Neither) {
+        bool good = (entry.better == TileCatalog::Better::Up) == up;
         tone = good ? "positive" : "negative";
     }
     return QJsonObject{
@@ -37,7 +37,7 @@ QJsonObject delta(const TileCatalog::Spec &spec, std::optional<double> now, std:
         {"direction", up ? "up" : "down"},
         {"percent", std::round(std::fabs(change) * 10.0) / 10.0},
         {"tone", tone},
-        {"from", NumberFormat::tile(spec.kind, before, org.currency, org.compact)},
+        {"from", NumberFormat::tile(entry.kind, before, org.currency, org.compact)},
     };
 }
 
@@ -52,19 +52,19 @@ QJsonArray tiles(const Scope &scope, const WidgetRequest &request, const Workspa
     QJsonArray list;
     QStringList seen;
     for (const QString &key : keys) {
-        auto spec = TileCatalog::spec(key);
-        if (!spec || seen.contains(key)) continue;
+        auto entry = TileCatalog::entry(key);
+        if (!entry || seen.contains(key)) continue;
         seen.append(key);
         auto value = TileCatalog::value(key, now, campaigns, org.frontEndAvailable, org.backEndAvailable);
         auto previous =
             TileCatalog::value(key, before, campaigns, org.frontEndAvailable, org.backEndAvailable);
         QJsonObject tile{
             {"key", key},
-            {"label", spec->label},
-            {"value", NumberFormat::tile(spec->kind, value, org.currency, org.compact)},
-            {"accent", spec->kind == NumberFormat::Kind::Ratio},
+            {"label", entry->label},
+            {"value", NumberFormat::tile(entry->kind, value, org.currency, org.compact)},
+            {"accent", entry->kind == NumberFormat::Kind::Ratio},
         };
-        if (key != "activeCampaigns") tile.insert("delta", delta(*spec, value, previous, org));
+        if (key != "activeCampaigns") tile.insert("delta", delta(*entry, value, previous, org));
         if (key == "roas" || key == "funnel_fe_roas") tile.insert("caption", "Front-end revenue ÷ ad spend");
         if (key == "spend" && settings.budgetProgress) {
             double budget = 0;

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-std::optional<Fault> FaultInjector::add(const QJsonObject &spec, QString *error)
+std::optional<Fault> FaultInjector::add(const QJsonObject &faultSpec, QString *error)
 {
     Fault fault;
-    fault.path = spec.value("path").toString();
+    fault.path = faultSpec.value("path").toString();
     if (!fault.path.startsWith('/')) {
         *error = "\"path\" must start with \"/\"";
         return std::nullopt;
     }
-    fault.op = spec.value("op").toString();
-    QString mode = spec.value("mode").toString("status");
+    fault.op = faultSpec.value("op").toString();
+    QString mode = faultSpec.value("mode").toString("status");
     static const Fault::Mode modes[] = {Fault::Mode::Status, Fault::Mode::Malformed, Fault::Mode::Truncated,
                                         Fault::Mode::Drop, Fault::Mode::Delay};
     auto found = std::find_if(std::begin(modes), std::end(modes),
@@ -21,15 +21,15 @@ std::optional<Fault> FaultInjector::add(const QJsonObject &spec, QString *error)
         return std::nullopt;
     }
     fault.mode = *found;
-    fault.status = spec.value("status").toInt(500);
+    fault.status = faultSpec.value("status").toInt(500);
     if (fault.status < 100 || fault.status > 599) {
         *error = "\"status\" must be an HTTP status";
         return std::nullopt;
     }
-    fault.body = spec.value("body").toString();
-    fault.delayMs = std::clamp(spec.value("delayMs").toInt(0), 0, 120000);
-    bool once = spec.value("once").toBool(true);
-    fault.remaining = spec.contains("count") ? std::max(1, spec.value("count").toInt(1)) : (once ? 1 : -1);
+    fault.body = faultSpec.value("body").toString();
+    fault.delayMs = std::clamp(faultSpec.value("delayMs").toInt(0), 0, 120000);
+    bool once = faultSpec.value("once").toBool(true);
+    fault.remaining = faultSpec.contains("count") ? std::max(1, faultSpec.value("count").toInt(1)) : (once ? 1 : -1);
     fault.id = m_nextId++;
     m_faults.push_back(fault);
     return fault;

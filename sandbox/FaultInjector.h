@@ -10,7 +10,7 @@
 class FaultInjector {
 public:
     // Reads a fault from a control request; `error` explains a refusal.
-    std::optional<Fault> add(const QJsonObject &spec, QString *error);
+    std::optional<Fault> add(const QJsonObject &faultSpec, QString *error);
     std::optional<Fault> take(const QString &path, const QString &op);
     void clear() { m_faults.clear(); }
     bool remove(int id);

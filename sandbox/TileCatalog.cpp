@@ -4,10 +4,10 @@
 
 #include <QHash>
 
-std::optional<TileCatalog::Spec> TileCatalog::spec(const QString &key)
+std::optional<TileCatalog::Entry> TileCatalog::entry(const QString &key)
 {
     using K = NumberFormat::Kind;
-    static const QHash<QString, Spec> specs{
+    static const QHash<QString, Entry> specs{
         {"spend", {"Spend", K::Money, Better::Neither}},
         {"revenue", {"Revenue", K::Money, Better::Up}},
         {"profit", {"Profit", K::Money, Better::Up}},

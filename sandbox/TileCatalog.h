@@ -11,13 +11,13 @@ class TileCatalog {
 public:
     enum class Better { Up, Down, Neither };
 
-    struct Spec {
+    struct Entry {
         QString label;
         NumberFormat::Kind kind;
         Better better;
     };
 
-    static std::optional<Spec> spec(const QString &key);
+    static std::optional<Entry> entry(const QString &key);
     static std::optional<double> value(const QString &key, const Metrics &m, double activeCampaigns,
                                        bool frontEnd, bool backEnd);
 };

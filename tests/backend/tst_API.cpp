@@ -187,9 +187,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("description");
 
-        const auto fault = [](QJsonObject spec) {
-            spec.insert(QStringLiteral("path"), rpcPath);
-            return spec;
+        const auto fault = [](QJsonObject faultSpec) {
+            faultSpec.insert(QStringLiteral("path"), rpcPath);
+            return faultSpec;
         };
         QTest::newRow("500 with an HTML body")
             << fault({{"status", 500}, {"body", "<html><body>Internal error</body></html>"}}) << "api"

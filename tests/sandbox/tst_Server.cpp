@@ -65,7 +65,7 @@ private slots:
 
     void faults_data()
     {
-        QTest::addColumn<QJsonObject>("spec");
+        QTest::addColumn<QJsonObject>("faultSpec");
         QTest::addColumn<int>("status"); // -1: no complete answer to check
         QTest::addColumn<bool>("jsonBody");
         QTest::addColumn<bool>("transportError");
@@ -88,12 +88,12 @@ private slots:
 
     void faults()
     {
-        QFETCH(QJsonObject, spec);
+        QFETCH(QJsonObject, faultSpec);
         QFETCH(int, status);
         QFETCH(bool, jsonBody);
         QFETCH(bool, transportError);
-        QVERIFY(sandbox->injectFault(spec) > 0);
-        if (spec.contains("op")) QCOMPARE(sandbox->rpc(cookie, "widget.accounts").status, 200);
+        QVERIFY(sandbox->injectFault(faultSpec) > 0);
+        if (faultSpec.contains("op")) QCOMPARE(sandbox->rpc(cookie, "widget.accounts").status, 200);
         auto spoiled = sandbox->rpc(cookie, "workspaces.list");
         if (status >= 0) QCOMPARE(spoiled.status, status);
         QCOMPARE(spoiled.error != QNetworkReply::NoError &&

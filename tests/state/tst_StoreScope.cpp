@@ -7,11 +7,11 @@ namespace {
 
 QJsonObject fault(const QString &op, const QString &message, int delayMs = 0)
 {
-    QJsonObject spec{{"path", "/api/native/rpc"}, {"op", op}, {"mode", "status"}, {"status", 500},
+    QJsonObject faultSpec{{"path", "/api/native/rpc"}, {"op", op}, {"mode", "status"}, {"status", 500},
                      {"body", QString::fromUtf8(QJsonDocument(QJsonObject{{"message", message}}).toJson())}};
     if (delayMs)
-        spec.insert("delayMs", delayMs);
-    return spec;
+        faultSpec.insert("delayMs", delayMs);
+    return faultSpec;
 }
 
 } // namespace

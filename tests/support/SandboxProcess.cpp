@@ -163,9 +163,9 @@ QJsonObject SandboxProcess::bumpBuild()
     return control("POST", "build").toObject();
 }
 
-int SandboxProcess::injectFault(const QJsonObject &spec)
+int SandboxProcess::injectFault(const QJsonObject &faultSpec)
 {
-    return control("POST", "fault", spec).toObject().value("id").toInt(-1);
+    return control("POST", "fault", faultSpec).toObject().value("id").toInt(-1);
 }
 
 void SandboxProcess::clearFaults()

@@ -64,9 +64,9 @@ public:
     QJsonObject freezeClock(bool frozen);
     QJsonObject publishVersion();
     QJsonObject bumpBuild();
-    // Fault spec: "path" (a prefix when ending in "*"), optional "op", "mode" (status, malformed,
+    // Fault faultSpec: "path" (a prefix when ending in "*"), optional "op", "mode" (status, malformed,
     // truncated, drop, delay), "status", "body", "delayMs", "once" (default true) or "count".
-    int injectFault(const QJsonObject &spec);
+    int injectFault(const QJsonObject &faultSpec);
     void clearFaults();
     int revokeSession(const QString &cookie);
     int revokeUser(const QString &userId);
