@@ -199,26 +199,32 @@ private slots:
         QCOMPARE(titleChanged.count(), 1);
     }
 
-    void effectiveAccounts_data()
+    // The account scope sent to the service and its label on the accounts button, from the same picks.
+    void scopeFromPicks_data()
     {
         QTest::addColumn<QString>("accountIds");
         QTest::addColumn<QString>("platformIds");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("label");
 
-        QTest::newRow("nothing picked means all") << "" << "" << "";
-        QTest::newRow("platform adds its accounts") << "" << "facebook" << "a,b";
-        QTest::newRow("picked account narrows its platform") << "a" << "facebook" << "a";
-        QTest::newRow("other platform still adds all") << "a" << "facebook,google" << "a,c";
-        QTest::newRow("sorted ascending") << "c,a" << "" << "a,c";
-        QTest::newRow("empty parts dropped") << ",b,,a," << "" << "a,b";
-        QTest::newRow("unknown platform adds nothing") << "" << "tiktok" << "";
+        QTest::newRow("nothing picked means all") << "" << "" << "" << "All accounts";
+        QTest::newRow("platform adds its accounts") << "" << "facebook" << "a,b" << "facebook label";
+        QTest::newRow("platforms in group order") << "" << "google,facebook" << "a,b,c" << "facebook label + google label";
+        QTest::newRow("picked account narrows its platform") << "a" << "facebook" << "a" << "A";
+        QTest::newRow("other platform still adds all") << "a" << "facebook,google" << "a,c" << "2 accounts";
+        QTest::newRow("one account") << "c" << "" << "c" << "C";
+        QTest::newRow("sorted ascending") << "c,a" << "" << "a,c" << "2 accounts";
+        QTest::newRow("empty parts dropped") << ",b,,a," << "" << "a,b" << "2 accounts";
+        QTest::newRow("unknown platform adds nothing") << "" << "tiktok" << "" << "All accounts";
+        QTest::newRow("unknown account") << "zz" << "" << "zz" << "All accounts";
     }
 
-    void effectiveAccounts()
+    void scopeFromPicks()
     {
         QFETCH(QString, accountIds);
         QFETCH(QString, platformIds);
         QFETCH(QString, expected);
+        QFETCH(QString, label);
 
         auto store = makeStore();
         store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
@@ -227,6 +233,7 @@ private slots:
         QCOMPARE(store->effectiveAccounts(), expected);
         const QStringList parts = expected.split(',', Qt::SkipEmptyParts);
         QCOMPARE(store->accountSet(), QSet<QString>(parts.begin(), parts.end()));
+        QCOMPARE(store->accountsLabel(), label);
     }
 
     void platformGroupsKeepFirstSeenOrder()
@@ -511,33 +518,6 @@ private slots:
             QCOMPARE(range->first, from);
             QCOMPARE(range->second, to);
         }
-    }
-
-    void accountsLabel_data()
-    {
-        QTest::addColumn<QString>("accountIds");
-        QTest::addColumn<QString>("platformIds");
-        QTest::addColumn<QString>("expected");
-
-        QTest::newRow("nothing") << "" << "" << "All accounts";
-        QTest::newRow("one account") << "c" << "" << "C";
-        QTest::newRow("two accounts") << "a,c" << "" << "2 accounts";
-        QTest::newRow("platforms in group order") << "" << "google,facebook" << "facebook label + google label";
-        QTest::newRow("account and another platform") << "a" << "google" << "2 accounts";
-        QTest::newRow("unknown account") << "zz" << "" << "All accounts";
-    }
-
-    void accountsLabel()
-    {
-        QFETCH(QString, accountIds);
-        QFETCH(QString, platformIds);
-        QFETCH(QString, expected);
-
-        auto store = makeStore();
-        store->setAccounts({account("b", "facebook"), account("c", "google"), account("a", "facebook")});
-        store->setAccountIds(accountIds);
-        store->setPlatformIds(platformIds);
-        QCOMPARE(store->accountsLabel(), expected);
     }
 
     void togglesKeepPicksConsistent()
