@@ -66,15 +66,8 @@ QCoro::Task<bool> KeyringSecretStore::write(QString account, QByteArray value)
     auto *job = new QKeychain::WritePasswordJob(m_service);
     job->setKey(account);
     job->setBinaryData(value);
-    auto finishTask = finish(job, m_timeout);
-    QKeychain::Job *done = co_await finishTask;
-    if (!done) {
-        m_available = false;
-        co_return false;
-    }
-    const QKeychain::Error error = job->error();
-    if (keyringMissing(error)) m_available = false;
-    job->deleteLater();
+    auto running = run(job);
+    const std::optional<QKeychain::Error> error = co_await running;
     co_return error == QKeychain::NoError;
 }
 
@@ -83,14 +76,21 @@ QCoro::Task<bool> KeyringSecretStore::remove(QString account)
     if (!m_available) co_return false;
     auto *job = new QKeychain::DeletePasswordJob(m_service);
     job->setKey(account);
+    auto running = run(job);
+    const std::optional<QKeychain::Error> error = co_await running;
+    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+}
+
+QCoro::Task<std::optional<QKeychain::Error>> KeyringSecretStore::run(QKeychain::Job *job)
+{
     auto finishTask = finish(job, m_timeout);
     QKeychain::Job *done = co_await finishTask;
     if (!done) {
         m_available = false;
-        co_return false;
+        co_return std::nullopt;
     }
     const QKeychain::Error error = job->error();
     if (keyringMissing(error)) m_available = false;
     job->deleteLater();
-    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound;
+    co_return error;
 }

@@ -2,7 +2,10 @@
 
 #include "backend/SecretStore.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <chrono>
+#include <optional>
 
 // The secret store on the desktop keyring (Secret Service through QtKeychain). Keyring calls can
 // hang (a locked keyring waiting for a prompt nobody answers), so each is bounded; once one fails
@@ -20,6 +23,8 @@ public:
     bool isAvailable() const { return m_available; }
 
 private:
+    // Runs a write or delete job; nothing when the keyring did not answer in time.
+    QCoro::Task<std::optional<QKeychain::Error>> run(QKeychain::Job *job);
     QString m_service;
     std::chrono::milliseconds m_timeout;
     bool m_available = true;

@@ -2,15 +2,12 @@
 
 #include "BuildConfig.h"
 #include "backend/API.h"
-#include "backend/Keychain.h"
 #include "backend/SnapshotClient.h"
 #include "state/AlertPoller.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
 #include "state/Telemetry.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QTextBoundaryFinder>
 #include <QTimer>
