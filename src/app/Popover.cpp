@@ -68,7 +68,7 @@ QSizeF Popover::target() const
 {
     const std::optional<qreal> height = m_showingSettings ? m_settingsHeight : m_dashboardHeight;
     if (!height) return {};
-    return {m_showingSettings ? settingsWidth : mainWidth(), *height + 2 * inset};
+    return {m_showingSettings ? settingsWidth : mainWidth(), std::max(*height + 2 * inset, m_popoverBottom)};
 }
 
 void Popover::setDashboardHeight(qreal height)
@@ -82,6 +82,13 @@ void Popover::setSettingsHeight(qreal height)
 {
     if (height < 0 || m_settingsHeight == height) return;
     m_settingsHeight = height;
+    emit targetChanged();
+}
+
+void Popover::setPopoverBottom(qreal bottom)
+{
+    if (m_popoverBottom == bottom) return;
+    m_popoverBottom = bottom;
     emit targetChanged();
 }
 

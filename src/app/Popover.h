@@ -20,6 +20,8 @@ class Popover : public QObject {
     Q_PROPERTY(bool settingsBuilt READ settingsBuilt NOTIFY settingsBuiltChanged)
     Q_PROPERTY(qreal dashboardHeight READ dashboardHeight WRITE setDashboardHeight NOTIFY targetChanged)
     Q_PROPERTY(qreal settingsHeight READ settingsHeight WRITE setSettingsHeight NOTIFY targetChanged)
+    // How far down the window its open popovers reach (0 with none): the popup grows to hold them.
+    Q_PROPERTY(qreal popoverBottom READ popoverBottom WRITE setPopoverBottom NOTIFY targetChanged)
     Q_PROPERTY(qreal mainWidth READ mainWidth NOTIFY targetChanged)
     Q_PROPERTY(QSizeF target READ target NOTIFY targetChanged)
 
@@ -44,6 +46,8 @@ public:
     void setDashboardHeight(qreal height);
     qreal settingsHeight() const { return m_settingsHeight.value_or(-1); }
     void setSettingsHeight(qreal height);
+    qreal popoverBottom() const { return m_popoverBottom; }
+    void setPopoverBottom(qreal bottom);
     qreal mainWidth() const;
     // Invalid while the visible page has not been measured.
     QSizeF target() const;
@@ -70,4 +74,5 @@ private:
     bool m_settingsBuilt = false;
     std::optional<qreal> m_dashboardHeight;
     std::optional<qreal> m_settingsHeight;
+    qreal m_popoverBottom = 0;
 };

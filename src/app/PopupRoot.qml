@@ -5,11 +5,15 @@ import Marlowfin.Views
 // The popup's root view: the dashboard page and the settings page in one place, sized by PopupFrame.
 Item {
     id: root
-    property Popover popover: Popover {}
+    property Popover popover: Popover { popoverBottom: PopoverRoom.bottom }
     property PopupFrame frame: PopupFrame { target: root.popover.target }
 
     focus: true
+    // An open popover holds the focus and takes Escape for itself; once it closes the keys come back here.
     Keys.onEscapePressed: popover.cancel()
+    Window.onActiveFocusItemChanged: {
+        if (Window.activeFocusItem === Window.contentItem) root.forceActiveFocus()
+    }
 
     Rectangle {
         id: panel

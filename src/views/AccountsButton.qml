@@ -26,9 +26,10 @@ T.AbstractButton {
     }
 
     PopoverPanel {
+        objectName: "accountsPopover"
         x: button.width - width
         visible: button.open
         onClosed: button.open = false
-        contentItem: AccountsList {}
+        contentItem: AccountsList { objectName: "accountsList" }
     }
 }

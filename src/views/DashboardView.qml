@@ -24,6 +24,7 @@ ColumnLayout {
 
         T.AbstractButton {
             id: workspaceButton
+            objectName: "workspaceButton"
             visible: dash.hasWorkspace
             enabled: dash.canSwitchWorkspace
             implicitWidth: workspaceRow.implicitWidth
@@ -70,6 +71,7 @@ ColumnLayout {
 
             PopoverPanel {
                 id: workspaceMenu
+                objectName: "workspaceMenu"
                 x: 0
                 contentItem: Column {
                     Repeater {
@@ -209,7 +211,6 @@ ColumnLayout {
                                 Layout.alignment: Qt.AlignTop
                             }
                         }
-                        Item { Layout.fillWidth: true }
                     }
                 }
 

@@ -63,6 +63,7 @@ Rectangle {
 
         T.AbstractButton {
             id: rangeButton
+            objectName: "rangeButton"
             implicitWidth: rangeRow.implicitWidth + 14
             implicitHeight: 20
             hoverEnabled: true
@@ -97,6 +98,7 @@ Rectangle {
 
             PopoverPanel {
                 id: menu
+                objectName: "periodMenu"
                 x: rangeButton.width - width
                 contentItem: Column {
                     spacing: 0
@@ -148,12 +150,14 @@ Rectangle {
 
             PopoverPanel {
                 id: customPopup
+                objectName: "customRangePopover"
                 padding: 0
                 x: rangeButton.width - width
                 visible: island.customOpen
                 onClosed: island.customOpen = false
                 contentItem: Loader {
-                    // Built anew each time, from the range that is current then.
+                    // Built anew each time, from the range that is current then; the keys go to its start field.
+                    focus: true
                     active: island.customOpen
                     sourceComponent: CustomRangeForm {
                         onApplied: island.customOpen = false

@@ -2,15 +2,25 @@ import QtQuick
 import QtQuick.Templates as T
 import Marlowfin.Views
 
-// The panel a control opens under itself; a click outside or Escape dismisses it.
+// The panel a control opens under itself; a click outside or Escape dismisses it. It takes the keys
+// while open, and the popup window grows to hold it.
 T.Popup {
     id: popup
     padding: 8
     margins: 8
+    focus: true
     y: parent ? parent.height + 6 : 0
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    function claimRoom() {
+        const top = parent ? parent.mapToItem(null, 0, y).y : y
+        PopoverRoom.claim(popup, top + implicitHeight + bottomMargin)
+    }
+    onAboutToShow: claimRoom()
+    onImplicitHeightChanged: if (visible) claimRoom()
+    onClosed: PopoverRoom.release(popup)
 
     background: Rectangle {
         color: Theme.background

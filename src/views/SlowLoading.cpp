@@ -2,18 +2,21 @@
 
 #include <algorithm>
 
-SlowLoading::SlowLoading(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock)
-{
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &SlowLoading::check);
-}
+SlowLoading::SlowLoading(const Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 void SlowLoading::setLoading(bool loading)
 {
-    m_timer.stop();
+    ++m_load;
     setSlow(false);
     m_since = loading ? std::optional(m_clock.now()) : std::nullopt;
-    if (loading) m_timer.start(delay);
+    if (loading) wait(delay);
+}
+
+void SlowLoading::wait(std::chrono::milliseconds delay)
+{
+    m_clock.wakeAfter(delay, this, [this, load = m_load] {
+        if (load == m_load) check();
+    });
 }
 
 bool SlowLoading::isSlow(const std::optional<QDateTime> &since, const QDateTime &now)
@@ -35,7 +38,7 @@ void SlowLoading::check()
     if (isSlow(m_since, now))
         setSlow(true);
     else
-        m_timer.start(std::max(remaining(m_since, now), std::chrono::milliseconds(1)));
+        wait(std::max(remaining(m_since, now), std::chrono::milliseconds(1)));
 }
 
 void SlowLoading::setSlow(bool slow)

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <optional>
 
@@ -30,11 +29,12 @@ signals:
     void slowChanged();
 
 private:
+    void wait(std::chrono::milliseconds delay);
     void check();
     void setSlow(bool slow);
 
     const Clock &m_clock;
-    QTimer m_timer;
+    int m_load = 0; // counts loads, so a wake-up meant for an earlier one is ignored
     std::optional<QDateTime> m_since;
     bool m_slow = false;
 };

@@ -25,11 +25,13 @@ T.AbstractButton {
     }
 
     PopoverPanel {
+        objectName: "templatesPopover"
         x: button.width - width
         visible: button.open
         onClosed: button.open = false
         contentItem: Loader {
             // A fresh list, and so an empty search, each time it opens.
+            focus: true
             active: button.open
             sourceComponent: TemplateList {
                 onDone: button.open = false

@@ -15,6 +15,7 @@ ColumnLayout {
     TextField {
         visible: templates.showsSearch
         objectName: "templateSearch"
+        focus: true
         Layout.fillWidth: true
         Layout.leftMargin: 4
         Layout.rightMargin: 4

@@ -91,6 +91,34 @@ private slots:
         store.setUser(User{QStringLiteral("u"), QStringLiteral("e@x.y"), QStringLiteral("owner"), {}});
         QCOMPARE(popover.target(), QSizeF(600, 212));
     }
+
+    // An open popover reaching below the page makes the popup taller, never narrower or shorter.
+    void popoverGrowsThePopup_data()
+    {
+        QTest::addColumn<qreal>("popoverBottom");
+        QTest::addColumn<qreal>("height");
+        QTest::newRow("none open") << qreal(0) << qreal(212);
+        QTest::newRow("fits on the page") << qreal(150) << qreal(212);
+        QTest::newRow("reaches below") << qreal(496) << qreal(496);
+    }
+
+    void popoverGrowsThePopup()
+    {
+        QFETCH(qreal, popoverBottom);
+        QFETCH(qreal, height);
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        Store store({&settings});
+        AppState state(store);
+        Popover popover(state);
+        popover.setPopoverBottom(popoverBottom);
+        QVERIFY(!popover.target().isValid()); // still nothing measured
+        popover.setDashboardHeight(180);
+        QCOMPARE(popover.target(), QSizeF(360, height));
+        popover.toggleSettings();
+        popover.setSettingsHeight(180);
+        QCOMPARE(popover.target(), QSizeF(520, height));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_Popover)

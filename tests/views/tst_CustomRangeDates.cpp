@@ -40,6 +40,41 @@ private slots:
         QCOMPARE(CustomRangeDates::latestEnd(QDate(2024, 4, 2), today), QDate(2024, 4, 2));
     }
 
+    // Typed days are read in the user's locale; the field shows them with the year in full.
+    void parseTyped_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDate>("day"); // invalid: not a day
+        QTest::addColumn<QString>("shown");
+        const QDate march5(2024, 3, 5);
+        QTest::newRow("en_US short") << "en_US"
+                                     << "3/5/24" << march5 << "3/5/2024";
+        QTest::newRow("en_US full year") << "en_US"
+                                         << "3/5/2024" << march5 << "3/5/2024";
+        QTest::newRow("en_US day first is no day") << "en_US"
+                                                   << "25/3/2024" << QDate() << "";
+        QTest::newRow("en_GB day first") << "en_GB"
+                                         << "05/03/2024" << march5 << "05/03/2024";
+        QTest::newRow("de_DE dots") << "de_DE"
+                                    << "5.3.24" << march5 << "05.03.2024";
+        QTest::newRow("yyyy-MM-dd in any locale") << "de_DE"
+                                                  << "2024-03-05" << march5 << "05.03.2024";
+        QTest::newRow("words") << "en_US"
+                               << "next week" << QDate() << "";
+    }
+    void parseTyped()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QDate, day);
+        QFETCH(QString, shown);
+        const QLocale userLocale(locale);
+        QCOMPARE(CustomRangeDates::parseTyped(text, userLocale).value_or(QDate()), day);
+        if (day.isValid())
+            QCOMPARE(userLocale.toString(day, CustomRangeDates::fieldFormat(userLocale)), shown);
+    }
+
     void apply_data()
     {
         QTest::addColumn<QDate>("from");

@@ -1,21 +1,31 @@
+#include "app/MenuBarController.h"
+#include "app/Popover.h"
+#include "app/PopupFrame.h"
+#include "backend/API.h"
+#include "backend/SnapshotClient.h"
+#include "platform/StatusItem.h"
 #include "records/Payload.h"
 #include "state/Store.h"
 #include "views/AppState.h"
+#include "views/DashboardModel.h"
+#include "views/StatusColors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickView>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
@@ -89,49 +99,132 @@ void saveScreenshot(QQuickWindow *window, const QString &name)
     QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
 }
 
+void allItems(QQuickItem *item, QList<QQuickItem *> &into)
+{
+    into.append(item);
+    for (QQuickItem *child : item->childItems())
+        allItems(child, into);
+}
+
+// The part of `item` the user can see: inside the window and every clipping ancestor, on a visible
+// and not see-through path. Empty when hidden.
+QRectF shownRect(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window()) return {};
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->opacity() < 0.05) return {};
+        if (up->clip() && up != item) rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    rect &= QRectF(0, 0, item->window()->width(), item->window()->height());
+    return rect.isEmpty() ? QRectF() : rect;
+}
+
+// The whole of `item` is on screen.
+bool fullyShown(QQuickItem *item)
+{
+    if (!item) return false;
+    const QRectF shown = shownRect(item);
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return !shown.isEmpty() && shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(whole);
+}
+
+QPoint centre(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 } // namespace
 
-// The dashboard page over a Store of its own with a private settings file, in a window of its own.
+// The dashboard in the popup as the app shows it: the real popup window, sized and placed by the
+// shell, over a Store of its own with a private settings file.
 class tst_DashboardView : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
     std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<SnapshotClient> m_snapshots;
+    std::unique_ptr<API> m_api;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<AppState> m_state;
-    std::unique_ptr<QQuickView> m_view;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<StatusItem> m_item;
+    std::unique_ptr<MenuBarController> m_controller;
     QList<QString> m_warnings;
+
+    QQuickWindow *window() const { return m_controller->panel(); }
 
     QQuickItem *find(const char *name) const
     {
-        return m_view->rootObject()->findChild<QQuickItem *>(QString::fromLatin1(name));
+        return window()->contentItem()->findChild<QQuickItem *>(QString::fromLatin1(name));
     }
 
-    void show(qreal minimumHeight = 0)
+    QObject *popover(const char *name) const
     {
-        m_view.reset(new QQuickView);
-        m_view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        connect(m_view->engine(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
-            for (const QQmlError &w : warnings)
-                m_warnings << w.toString();
-        });
-        m_view->setResizeMode(QQuickView::SizeViewToRootObject);
-        m_view->setSource(QUrl::fromLocalFile(QStringLiteral(HARNESS_DIR "/DashboardHarness.qml")));
-        QVERIFY2(m_view->status() == QQuickView::Ready,
-                 qPrintable(m_view->errors().isEmpty() ? QString() : m_view->errors().first().toString()));
-        m_view->rootObject()->setProperty("minimumHeight", minimumHeight);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        return window()->contentItem()->findChild<QObject *>(QString::fromLatin1(name));
     }
 
-private slots:
-    void init()
+    // Every item showing exactly `text`, popovers included.
+    QList<QQuickItem *> texts(const QString &text) const
     {
-        m_warnings.clear();
-        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
-        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-        m_settings->clear();
-        m_store.reset(new Store({m_settings.get()}));
+        QList<QQuickItem *> items, found;
+        allItems(window()->contentItem(), items);
+        for (QQuickItem *item : items) {
+            const QVariant value = item->property("text");
+            if (value.isValid() && value.toString() == text &&
+                item->metaObject()->className() == QByteArray("QQuickText"))
+                found.append(item);
+        }
+        return found;
+    }
+
+    QQuickItem *shownText(const QString &text) const
+    {
+        for (QQuickItem *item : texts(text)) {
+            if (!shownRect(item).isEmpty()) return item;
+        }
+        return nullptr;
+    }
+
+    // The first item up from `item` (itself included) whose type name starts with `type` or whose object
+    // name is `type`.
+    static QQuickItem *up(QQuickItem *item, const char *type)
+    {
+        for (; item; item = item->parentItem()) {
+            if (QByteArray(item->metaObject()->className()).startsWith(type) ||
+                item->objectName() == QLatin1String(type))
+                return item;
+        }
+        return nullptr;
+    }
+
+    // The popover's panel lies wholly inside the window.
+    bool popoverInsideWindow(QObject *panel) const
+    {
+        auto *background = panel->property("background").value<QQuickItem *>();
+        if (!background || !panel->property("opened").toBool()) return false;
+        const QRectF rect =
+            background->mapRectToScene(QRectF(0, 0, background->width(), background->height()));
+        return QRectF(0, 0, window()->width(), window()->height()).contains(rect);
+    }
+
+    void type(const QString &text)
+    {
+        for (const QChar c : text)
+            QTest::keyClick(window(), c.toLatin1());
+    }
+
+    void click(QQuickItem *item) { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(item)); }
+
+    void makeStore(API *api)
+    {
+        m_controller.reset();
+        AppState::setShared(nullptr);
+        m_state.reset();
+        m_store.reset();
+        if (api) m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
+        m_store.reset(new Store({m_settings.get(), nullptr, api}));
         QTRY_VERIFY(!m_store->restoring());
         m_state.reset(new AppState(*m_store));
         AppState::setShared(m_state.get());
@@ -151,25 +244,98 @@ private slots:
              dashboardTemplate("u2", "Lead funnel", false, 5), dashboardTemplate("u3", "Ecommerce", false, 6),
              dashboardTemplate("b1", "Sales", true, 4), dashboardTemplate("b2", "Leads", true, 3),
              dashboardTemplate("b3", "Profit", true, 2)});
+        store.setPeriod(QStringLiteral("last_7"));
         store.setPayload(dashboardPayload());
         store.setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-600));
     }
 
+    // Opens the popup under a tray item near the top left of the screen, as a click on the item does.
+    void show()
+    {
+        m_engine.reset(new QQmlEngine);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &warnings) {
+            for (const QQmlError &w : warnings)
+                m_warnings << w.toString();
+        });
+        m_item.reset(new StatusItem);
+        m_controller.reset(new MenuBarController(*m_state, *m_item, *m_engine));
+        QSignalSpy revealed(m_controller.get(), &MenuBarController::revealed);
+        m_controller->show(QRect(40, 0, 24, 24));
+        QVERIFY(revealed.wait());
+        QVERIFY(QTest::qWaitForWindowActive(window()));
+        QTRY_VERIFY(!m_controller->frame()->animating());
+    }
+
+private slots:
+    void init()
+    {
+        m_warnings.clear();
+        QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+        m_settings->clear();
+        makeStore(nullptr);
+    }
+
     void cleanup()
     {
-        m_view.reset();
+        m_controller.reset();
+        m_item.reset();
+        m_engine.reset();
         AppState::setShared(nullptr);
         m_state.reset();
         m_store.reset();
+        m_api.reset();
+        m_snapshots.reset();
+        m_network.reset();
         QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join(QLatin1Char('\n'))));
     }
 
     void tilesAndDeltas()
     {
         show();
-        QVERIFY(find("periodIsland")->isVisible());
-        QVERIFY(find("templateButton")->isVisible());
-        saveScreenshot(m_view.get(), QStringLiteral("dashboard-tiles.png"));
+        // Signed in without a sources table the popup is 600 wide; the page sits 16 inside it.
+        QCOMPARE(window()->width(), 600);
+        QCOMPARE(find("dashboardPage")->width(), 568.0);
+
+        for (const char *text : {"acme Outdoors",
+                                 "7D",
+                                 "Spend",
+                                 "$2,412",
+                                 "13%",
+                                 "vs May 25 – May 31",
+                                 "Sales",
+                                 "8",
+                                 "ROAS",
+                                 "3.21x",
+                                 "CAC",
+                                 "$310",
+                                 "Budget",
+                                 "$3,800",
+                                 "$2,412 spent",
+                                 "64%",
+                                 "$1,388 left",
+                                 ">999%",
+                                 "Paid FE ROAS",
+                                 "0.72x",
+                                 "FE ROAS",
+                                 "1.34x",
+                                 "Updated 10m ago",
+                                 "Dashboard",
+                                 "Quit"})
+            QVERIFY2(fullyShown(shownText(QString::fromUtf8(text))), text);
+
+        // Four tiles to a line: the fifth starts the next one.
+        const qreal first = shownText("Spend")->mapToScene({}).y();
+        for (const char *label : {"Sales", "ROAS", "CAC"})
+            QCOMPARE(shownText(label)->mapToScene({}).y(), first);
+        QVERIFY(shownText("Budget")->mapToScene({}).y() > first + 40);
+
+        // Return tiles take the colour of their thresholds: 0.72x is below 0.8, 1.34x is above 1.2.
+        QCOMPARE(shownText("0.72x")->property("color").value<QColor>(), StatusColors::red);
+        QCOMPARE(shownText("1.34x")->property("color").value<QColor>(), StatusColors::green);
+        QVERIFY(!shownText(DashboardModel::partialText));
+        saveScreenshot(window(), QStringLiteral("dashboard-tiles.png"));
     }
 
     // A template layout places the budget tile beside spend, the sections it lists dropped.
@@ -181,14 +347,32 @@ private slots:
         m_store->setTemplates({t});
         m_store->setDashboardTemplate(QStringLiteral("u9"));
         show();
-        saveScreenshot(m_view.get(), QStringLiteral("dashboard-budget.png"));
+        QQuickItem *budget = shownText("Budget");
+        QQuickItem *spend = shownText("Spend");
+        QQuickItem *roas = shownText("ROAS");
+        QVERIFY(budget && spend && roas);
+        QCOMPARE(spend->mapToScene({}).y(), budget->mapToScene({}).y());
+        QVERIFY(spend->mapToScene({}).x() > budget->mapToScene({}).x() + 100);
+        QVERIFY(roas->mapToScene({}).y() > budget->mapToScene({}).y() + 40);
+        for (const char *text : {"$2,412 spent", "64%", "$1,388 left"})
+            QVERIFY2(fullyShown(shownText(text)), text);
+        // Tiles the layout does not list are not shown.
+        for (const char *text : {"Sales", "CAC", "Paid FE ROAS"})
+            QVERIFY2(!shownText(text), text);
+        saveScreenshot(window(), QStringLiteral("dashboard-budget.png"));
     }
 
     void partialNotice()
     {
         m_store->setPayload(dashboardPayload(true));
         show();
-        saveScreenshot(m_view.get(), QStringLiteral("dashboard-partial.png"));
+        QQuickItem *notice = shownText(DashboardModel::partialText);
+        QVERIFY(notice);
+        QVERIFY(fullyShown(notice));
+        QCOMPARE(notice->property("color").value<QColor>(), StatusColors::orange);
+        // Above the tiles.
+        QVERIFY(notice->mapToScene({}).y() < shownText("Spend")->mapToScene({}).y());
+        saveScreenshot(window(), QStringLiteral("dashboard-partial.png"));
     }
 
     void loadingSkeleton()
@@ -199,7 +383,8 @@ private slots:
         show();
         QVERIFY(!find("periodIsland")->isVisible());
         QVERIFY(!find("refreshButton")->isEnabled());
-        saveScreenshot(m_view.get(), QStringLiteral("dashboard-loading.png"));
+        QVERIFY(!shownText("Spend"));
+        saveScreenshot(window(), QStringLiteral("dashboard-loading.png"));
         m_store->setLoading(false);
     }
 
@@ -209,62 +394,290 @@ private slots:
         show();
         QCOMPARE(find("hideDataButton")->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(m_store->title(), Store::productName);
-        saveScreenshot(m_view.get(), QStringLiteral("dashboard-hidden.png"));
-        QMetaObject::invokeMethod(find("hideDataButton"), "clicked");
-        QVERIFY(!m_store->hideData());
+        saveScreenshot(window(), QStringLiteral("dashboard-hidden.png"));
+        click(find("hideDataButton"));
+        QTRY_VERIFY(!m_store->hideData());
+    }
+
+    void workspaceMenu()
+    {
+        show();
+        click(find("workspaceButton"));
+        QObject *menu = popover("workspaceMenu");
+        QTRY_VERIFY(popoverInsideWindow(menu));
+        QQuickItem *other = nullptr;
+        QTRY_VERIFY((other = shownText("Borealis")));
+        QVERIFY(fullyShown(other));
+        QCOMPARE(texts("acme Outdoors").size(), 2); // the header and the menu
     }
 
     void periodMenu()
     {
-        m_store->setPeriod(QStringLiteral("last_7"));
-        show(560);
-        find("periodIsland")->setProperty("menuOpen", true);
-        QTRY_VERIFY(find("periodIsland")->property("menuOpen").toBool());
-        saveScreenshot(m_view.get(), QStringLiteral("period-menu.png"));
+        show();
+        click(find("rangeButton"));
+        QObject *menu = popover("periodMenu");
+        QTRY_VERIFY(popoverInsideWindow(menu));
+        for (const char *text : {"Today", "Yesterday", "Last 7 days", "Last 14 days", "Last 30 days",
+                                 "This month", "Last month", "Custom range…"})
+            QVERIFY2(fullyShown(shownText(QString::fromUtf8(text))), text);
+        // The selected period has its checkmark, the others keep the room for one.
+        QCOMPARE(shownText("Last 7 days")->parentItem()->childItems().first()->opacity(), 1.0);
+        QCOMPARE(shownText("Last 30 days")->parentItem()->childItems().first()->opacity(), 0.0);
+        saveScreenshot(window(), QStringLiteral("period-menu.png"));
+
+        click(shownText("Last 30 days"));
+        QCOMPARE(m_store->period(), QStringLiteral("last_30"));
+        QTRY_VERIFY(!menu->property("visible").toBool());
     }
 
-    void customRangeForm()
+    // The form opens from the menu; keys go to its start field, Return applies.
+    void customRangeByKeys()
     {
         m_store->setPeriod(QStringLiteral("custom:2024-03-05:2024-03-09"));
-        show(560);
-        find("periodIsland")->setProperty("customOpen", true);
-        QTRY_VERIFY(find("applyButton"));
-        saveScreenshot(m_view.get(), QStringLiteral("custom-range.png"));
-        QMetaObject::invokeMethod(find("applyButton"), "clicked");
+        show();
+        QVERIFY(fullyShown(shownText("Mar 5 – Mar 9")));
+        click(find("rangeButton"));
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = shownText(QStringLiteral("Edit custom range…"))));
+        click(item);
+        QObject *form = popover("customRangePopover");
+        QTRY_VERIFY(popoverInsideWindow(form));
+        QQuickItem *start = find("startField")->findChild<QQuickItem *>("dayEditor");
+        QQuickItem *end = find("endField")->findChild<QQuickItem *>("dayEditor");
+        QCOMPARE(start->property("text").toString(), QStringLiteral("3/5/2024"));
+        QCOMPARE(end->property("text").toString(), QStringLiteral("3/9/2024"));
+        QTRY_VERIFY(start->hasActiveFocus());
+
+        QTest::keyClick(window(), Qt::Key_Down);
+        QCOMPARE(start->property("text").toString(), QStringLiteral("3/4/2024"));
+        QTest::keyClick(window(), Qt::Key_Tab);
+        QVERIFY(end->hasActiveFocus());
+        QTest::keyClick(window(), Qt::Key_Up);
+        QTest::keyClick(window(), Qt::Key_Up);
+        QCOMPARE(end->property("text").toString(), QStringLiteral("3/11/2024"));
+        QTest::keyClick(window(), Qt::Key_Return);
+        QCOMPARE(m_store->period(), QStringLiteral("custom:2024-03-04:2024-03-11"));
+        QTRY_VERIFY(!form->property("visible").toBool());
+        QVERIFY(window()->isVisible());
+    }
+
+    void customRangeTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("period"); // what Return sends; empty: nothing
+        QTest::addColumn<QString>("error");
+        QTest::newRow("a day months back") << "11/20/2023"
+                                           << "custom:2023-11-20:2024-03-09"
+                                           << "";
+        QTest::newRow("two-digit year") << "1/2/24"
+                                        << "custom:2024-01-02:2024-03-09"
+                                        << "";
+        QTest::newRow("not a day: the text stays for fixing")
+            << "Nov 20"
+            << "" << QString::fromUtf8("“Nov 20” is not a date: type it like ");
+    }
+
+    void customRangeTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, period);
+        QFETCH(QString, error);
+        m_store->setPeriod(QStringLiteral("custom:2024-03-05:2024-03-09"));
+        show();
+        click(find("rangeButton"));
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = shownText(QStringLiteral("Edit custom range…"))));
+        click(item);
+        QObject *form = popover("customRangePopover");
+        QTRY_VERIFY(popoverInsideWindow(form));
+        QQuickItem *start = find("startField")->findChild<QQuickItem *>("dayEditor");
+        QTRY_VERIFY(start->hasActiveFocus());
+
+        QTest::keyClick(window(), Qt::Key_A, Qt::ControlModifier); // select all
+        type(typed);
+        QTest::keyClick(window(), Qt::Key_Return);
+        if (!period.isEmpty()) {
+            QCOMPARE(m_store->period(), period);
+            QTRY_VERIFY(!form->property("visible").toBool());
+            return;
+        }
         QCOMPARE(m_store->period(), QStringLiteral("custom:2024-03-05:2024-03-09"));
-        QTRY_VERIFY(!find("periodIsland")->property("customOpen").toBool());
+        QVERIFY(form->property("visible").toBool());
+        QCOMPARE(start->property("text").toString(), typed);
+        QQuickItem *message = find("rangeError");
+        QVERIFY(message->property("text").toString().startsWith(error));
+        QTRY_VERIFY(fullyShown(message));
+        QTRY_VERIFY(popoverInsideWindow(form));
+    }
+
+    void customRangeCalendar()
+    {
+        m_store->setPeriod(QStringLiteral("custom:2024-03-05:2024-03-09"));
+        show();
+        find("periodIsland")->setProperty("customOpen", true);
+        QObject *form = popover("customRangePopover");
+        QTRY_VERIFY(popoverInsideWindow(form));
+        click(find("startField")->findChild<QQuickItem *>("calendarButton"));
+        QQuickItem *title = find("calendarTitle");
+        QTRY_VERIFY(fullyShown(title));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("March 2024"));
+        QTRY_VERIFY(popoverInsideWindow(form));
+        saveScreenshot(window(), QStringLiteral("custom-range-calendar.png"));
+
+        // Two months back, then the 12th.
+        click(find("previousMonth"));
+        click(find("previousMonth"));
+        QCOMPARE(title->property("text").toString(), QStringLiteral("January 2024"));
+        QQuickItem *twelfth = nullptr;
+        for (QQuickItem *text : texts(QStringLiteral("12"))) {
+            if (fullyShown(text) && up(text, "monthGrid")) twelfth = text;
+        }
+        QVERIFY(twelfth);
+        click(twelfth);
+        QTRY_VERIFY(!find("calendar")->isVisible());
+        QCOMPARE(find("startField")->findChild<QQuickItem *>("dayEditor")->property("text").toString(),
+                 QStringLiteral("1/12/2024"));
+        click(find("applyButton"));
+        QCOMPARE(m_store->period(), QStringLiteral("custom:2024-01-12:2024-03-09"));
+        QTRY_VERIFY(!form->property("visible").toBool());
+    }
+
+    // Escape closes the open popover and only that; with none open it closes the popup.
+    void escapeClosesThePopoverFirst()
+    {
+        show();
+        QSignalSpy cancelled(m_controller->popover(), &Popover::cancelled);
+        click(find("accountsButton"));
+        QObject *panel = popover("accountsPopover");
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel->property("visible").toBool());
+        QVERIFY(window()->isVisible());
+        QCOMPARE(cancelled.size(), 0);
+        QVERIFY(!find("accountsButton")->property("open").toBool());
+
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window()->isVisible());
+        QCOMPARE(cancelled.size(), 1);
     }
 
     void accountsWithPlatform()
     {
         m_store->setPlatformIds(QStringLiteral("facebook"));
-        show(560);
-        find("accountsButton")->setProperty("open", true);
-        saveScreenshot(m_view.get(), QStringLiteral("accounts-list.png"));
+        show();
+        click(find("accountsButton"));
+        QObject *panel = popover("accountsPopover");
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        for (const char *text : {"All accounts", "Meta", "All of Meta", "Acme Brand", "Acme Retargeting",
+                                 "Google Ads", "All of Google Ads", "Acme Search"})
+            QVERIFY2(fullyShown(shownText(text)), text);
+        const auto row = [this](const char *label) { return up(shownText(label), "CheckRow"); };
+        // The picked platform's accounts show checked and dimmed; the others plain.
+        QVERIFY(row("All of Meta")->property("checked").toBool());
+        QVERIFY(row("Acme Brand")->property("checked").toBool());
+        QVERIFY(row("Acme Brand")->property("dimmed").toBool());
+        QVERIFY(!row("Acme Search")->property("checked").toBool());
+        QVERIFY(!row("All accounts")->property("checked").toBool());
+        saveScreenshot(window(), QStringLiteral("accounts-list.png"));
+
+        click(shownText("Acme Brand"));
+        QTRY_VERIFY(m_store->selectedAccounts().contains(QStringLiteral("f1")));
+        QTRY_VERIFY(!row("Acme Brand")->property("dimmed").toBool());
+        QVERIFY(row("Acme Brand")->property("checked").toBool());
+        QVERIFY(!row("Acme Retargeting")->property("checked").toBool());
+        QVERIFY(row("Acme Retargeting")->property("dimmed").toBool());
+        QVERIFY(panel->property("visible").toBool()); // picking leaves the list open
     }
 
+    // An organisation with 40 accounts: the list scrolls, and every row can be reached inside the window.
+    void manyAccountsScroll()
+    {
+        QList<AdAccount> accounts;
+        for (int i = 1; i <= 40; ++i) {
+            const bool meta = i <= 25;
+            accounts.append(account(QStringLiteral("a%1").arg(i),
+                                    QStringLiteral("Account %1").arg(i, 2, 10, QChar(u'0')),
+                                    meta ? "facebook" : "google_ads", meta ? "Meta" : "Google Ads"));
+        }
+        m_store->setAccounts(accounts);
+        show();
+        click(find("accountsButton"));
+        QObject *panel = popover("accountsPopover");
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        auto *list = qobject_cast<QQuickItem *>(popover("accountsList"));
+        QVERIFY(list);
+        QVERIFY(list->property("contentHeight").toReal() > list->height()); // it has to scroll
+        QVERIFY(fullyShown(list));
+
+        ulong wheelTime = 1000;
+        for (int i = 1; i <= 40; ++i) {
+            const QString label = QStringLiteral("Account %1").arg(i, 2, 10, QChar(u'0'));
+            QQuickItem *row = nullptr;
+            for (QQuickItem *text : texts(label))
+                row = row ? row : up(text, "CheckRow");
+            QVERIFY2(row, qPrintable(label));
+            for (int turns = 0; !fullyShown(row) && turns < 20; ++turns) {
+                QWheelEvent wheel(centre(list), window()->mapToGlobal(centre(list)), {}, {0, -120},
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                // The list works out its speed from the time between wheel turns.
+                wheelTime += 100;
+                wheel.setTimestamp(wheelTime);
+                QGuiApplication::sendEvent(window(), &wheel);
+                QTRY_VERIFY(!list->property("moving").toBool());
+            }
+            QVERIFY2(fullyShown(row), qPrintable(label));
+            QVERIFY(popoverInsideWindow(panel));
+        }
+        QCOMPARE(list->property("atYEnd").toBool(), true);
+        saveScreenshot(window(), QStringLiteral("accounts-list-40-end.png"));
+
+        QQuickItem *last = nullptr;
+        for (QQuickItem *text : texts(QStringLiteral("Account 40")))
+            last = last ? last : up(text, "CheckRow");
+        click(last);
+        QTRY_VERIFY(m_store->selectedAccounts().contains(QStringLiteral("a40")));
+    }
+
+    // The search field takes the keys as soon as the list opens.
     void templateSearch()
     {
         m_store->setDashboardTemplate(QStringLiteral("u2"));
-        show(620);
-        find("templateButton")->setProperty("open", true);
+        show();
+        click(find("templateButton"));
+        QObject *panel = popover("templatesPopover");
+        QTRY_VERIFY(popoverInsideWindow(panel));
         QQuickItem *search = nullptr;
         QTRY_VERIFY((search = find("templateSearch")));
-        QTRY_VERIFY(search->isVisible());
-        search->forceActiveFocus();
-        for (const char key : {'l', 'e', 'a'})
-            QTest::keyClick(m_view.get(), key);
+        QTRY_VERIFY(search->hasActiveFocus());
+        type(QStringLiteral("lea"));
         QCOMPARE(search->property("text").toString(), QStringLiteral("lea"));
-        saveScreenshot(m_view.get(), QStringLiteral("template-search.png"));
+        QTRY_VERIFY(fullyShown(shownText("Lead funnel")));
+        QTRY_VERIFY(fullyShown(shownText("Leads")));
+        QVERIFY(!shownText("Agency view"));
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        saveScreenshot(window(), QStringLiteral("template-search.png"));
     }
 
+    // Ctrl+R starts a refresh; while one runs it does nothing more.
     void refreshShortcut()
     {
+        m_network.reset(new QNetworkAccessManager);
+        m_snapshots.reset(new SnapshotClient(m_network.get(), m_dir.filePath(QStringLiteral("snapshots")),
+                                             m_settings.get()));
+        m_api.reset(new API(m_network.get(), m_snapshots.get()));
+        makeStore(m_api.get());
+        m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
         show();
-        m_store->setLoading(true);
-        QVERIFY(!find("refreshButton")->isEnabled());
-        m_store->setLoading(false);
+        QVERIFY(!m_store->loading());
         QVERIFY(find("refreshButton")->isEnabled());
+        QSignalSpy loading(m_store.get(), &Store::loadingChanged);
+        QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(m_store->loading());
+        QCOMPARE(loading.size(), 1);
+        QVERIFY(!find("refreshButton")->isEnabled());
+        QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
+        QCOMPARE(loading.size(), 1);
+        QTRY_VERIFY(!m_store->loading()); // nothing answers on that port
     }
 };
 

@@ -1,18 +1,8 @@
+#include "SteppedClock.h"
 #include "views/SlowLoading.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
-
-namespace {
-
-// A clock the test moves by hand.
-struct ManualClock : Clock {
-    QDateTime at = QDateTime(QDate(2024, 3, 5), QTime(9, 0), QTimeZone::utc());
-    QDateTime now() const override { return at; }
-};
-
-} // namespace
 
 class tst_SlowLoading : public QObject {
     Q_OBJECT
@@ -42,57 +32,58 @@ private slots:
         QCOMPARE(SlowLoading::remaining(since, start.addMSecs(elapsed)).count(), remaining);
     }
 
-    void slowLoadTurnsOnThenOff()
+    void slowAfterFourTenthsThenOff()
     {
-        ManualClock clock;
+        SteppedClock clock;
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
+        clock.advance(399);
         QVERIFY(!slow.slow());
-        clock.at = clock.at.addMSecs(500);
-        QTRY_VERIFY(slow.slow());
+        clock.advance(1);
+        QVERIFY(slow.slow());
         slow.setLoading(false);
         QVERIFY(!slow.slow());
         QCOMPARE(changed.size(), 2);
     }
 
-    // The timer may fire before the clock says 0.4 s have passed; then it waits for the rest.
-    void earlyTimerWaitsForTheClock()
-    {
-        ManualClock clock;
-        SlowLoading slow(clock);
-        slow.setLoading(true);
-        QSignalSpy changed(&slow, &SlowLoading::slowChanged);
-        QVERIFY(!changed.wait(700));
-        clock.at = clock.at.addMSecs(450);
-        QTRY_VERIFY(slow.slow());
-    }
-
     void quickLoadNeverDims()
     {
-        ManualClock clock;
+        SteppedClock clock;
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
-        clock.at = clock.at.addMSecs(300);
+        clock.advance(300);
         slow.setLoading(false);
-        clock.at = clock.at.addMSecs(1000);
-        QVERIFY(!changed.wait(700));
+        clock.advance(1000); // the wake-up of the finished load comes and finds nothing to do
+        QCOMPARE(clock.pending(), std::size_t(0));
         QVERIFY(!slow.slow());
+        QCOMPARE(changed.size(), 0);
     }
 
-    // A new load restarts the wait.
-    void restartClearsAtOnce()
+    // A new load restarts the wait: the first load's wake-up does not cut the second one's short.
+    void restartWaitsAgain()
     {
-        ManualClock clock;
+        SteppedClock clock;
         SlowLoading slow(clock);
         slow.setLoading(true);
-        clock.at = clock.at.addMSecs(500);
-        QTRY_VERIFY(slow.slow());
+        clock.advance(500);
+        QVERIFY(slow.slow());
         slow.setLoading(true);
         QVERIFY(!slow.slow());
-        clock.at = clock.at.addMSecs(500);
-        QTRY_VERIFY(slow.slow());
+        clock.advance(399);
+        QVERIFY(!slow.slow());
+        clock.advance(1);
+        QVERIFY(slow.slow());
+
+        slow.setLoading(false);
+        slow.setLoading(true);
+        clock.advance(200);
+        slow.setLoading(true);
+        clock.advance(300); // 0.5 s after the first start, 0.3 s after the second
+        QVERIFY(!slow.slow());
+        clock.advance(100);
+        QVERIFY(slow.slow());
     }
 };
 
