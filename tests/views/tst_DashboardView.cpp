@@ -21,6 +21,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
@@ -223,7 +225,6 @@ class tst_DashboardView : public QObject {
         AppState::setShared(nullptr);
         m_state.reset();
         m_store.reset();
-        if (api) m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         m_store.reset(new Store({m_settings.get(), nullptr, api}));
         QTRY_VERIFY(!m_store->restoring());
         m_state.reset(new AppState(*m_store));
@@ -607,6 +608,9 @@ private slots:
         auto *list = qobject_cast<QQuickItem *>(popover("accountsList"));
         QVERIFY(list);
         QVERIFY(list->property("contentHeight").toReal() > list->height()); // it has to scroll
+        // The popup grew to hold the list at its full height rather than squeezing it.
+        QTRY_COMPARE(list->height(), list->implicitHeight());
+        QVERIFY(window()->height() > m_controller->popover()->dashboardHeight() + 32);
         QVERIFY(fullyShown(list));
 
         ulong wheelTime = 1000;
@@ -661,11 +665,17 @@ private slots:
     // Ctrl+R starts a refresh; while one runs it does nothing more.
     void refreshShortcut()
     {
+        // A service that takes the requests and never answers keeps the refresh running.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
         m_network.reset(new QNetworkAccessManager);
         m_snapshots.reset(new SnapshotClient(m_network.get(), m_dir.filePath(QStringLiteral("snapshots")),
                                              m_settings.get()));
         m_api.reset(new API(m_network.get(), m_snapshots.get()));
+        // Nothing listens there: the restore at launch gives up at once.
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         makeStore(m_api.get());
+        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
         m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
         show();
         QVERIFY(!m_store->loading());
@@ -677,7 +687,11 @@ private slots:
         QVERIFY(!find("refreshButton")->isEnabled());
         QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(loading.size(), 1);
-        QTRY_VERIFY(!m_store->loading()); // nothing answers on that port
+
+        silent.close();
+        for (QTcpSocket *socket : silent.findChildren<QTcpSocket *>())
+            socket->abort();
+        QTRY_VERIFY(!m_store->loading());
     }
 };
 
