@@ -509,6 +509,12 @@ private slots:
         QVERIFY(message->property("text").toString().startsWith(error));
         QTRY_VERIFY(fullyShown(message));
         QTRY_VERIFY(popoverInsideWindow(form));
+
+        // Escape from the day field closes the form, and only the form.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!form->property("visible").toBool());
+        QVERIFY(window()->isVisible());
+        QCOMPARE(m_store->period(), QStringLiteral("custom:2024-03-05:2024-03-09"));
     }
 
     void customRangeCalendar()
