@@ -6,7 +6,8 @@
 #include <chrono>
 #include <functional>
 
-// Where the Store reads the time, so ages (30 s, one interval, an hour) can be tested without waiting.
+// Where the app reads the time and waits on it, so ages (30 s, one interval, an hour) and delays can be
+// tested without waiting.
 class Clock {
 public:
     virtual ~Clock() = default;
