@@ -215,6 +215,6 @@ void StatusItem::updateIcon()
         return;
     }
     // Which panel lies behind a StatusNotifierItem is the host's secret: the outlined glyph reads on both.
-    m_item->setIcon(m_iconThemePath.isEmpty() ? QString() : TrayIcon::themeName, m_iconThemePath,
-                    iconPixmaps(TrayIcon::styleFor(TrayIcon::Panel::Unknown)));
+    static const QList<DBusImage> pixmaps = iconPixmaps(TrayIcon::styleFor(TrayIcon::Panel::Unknown));
+    m_item->setIcon(m_iconThemePath.isEmpty() ? QString() : TrayIcon::themeName, m_iconThemePath, pixmaps);
 }
