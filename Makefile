@@ -17,7 +17,7 @@ run: build
 	@scripts/run $(BUILD)
 
 test: build
-	@scripts/test-session ctest --preset $(PRESET) --output-on-failure
+	@scripts/test-session ctest --preset $(PRESET) --output-on-failure -j$$(nproc)
 
 clean:
 	rm -rf build

@@ -31,12 +31,12 @@ SingleInstance::SingleInstance(QString socketPath, QObject *parent)
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
 }
 
-QString SingleInstance::defaultSocketPath()
+QString SingleInstance::defaultSocketPath(const QString &profile)
 {
     // Qt checks that the runtime folder belongs to this user and is closed to others (0700).
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) return {};
-    return QDir(runtime).filePath(QStringLiteral("marlowfin-menubar.socket"));
+    if (runtime.isEmpty() || profile.isEmpty()) return {};
+    return QDir(runtime).filePath(profile + QStringLiteral(".socket"));
 }
 
 SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
@@ -52,6 +52,7 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
 
 bool SingleInstance::send(const QList<QUrl> &urls)
 {
+    if (m_socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;

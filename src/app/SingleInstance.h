@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -16,12 +17,14 @@ public:
     // `socketPath` must lie in a folder only this user can enter; see `defaultSocketPath`.
     explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
 
-    // The socket in the user's runtime folder ($XDG_RUNTIME_DIR), or empty when there is no private
-    // runtime folder to put it in.
-    static QString defaultSocketPath();
+    // The socket of a profile (the application's name) in the user's runtime folder
+    // ($XDG_RUNTIME_DIR), or empty when there is no private runtime folder to put it in.
+    static QString defaultSocketPath(const QString &profile = QCoreApplication::applicationName());
 
     // Becomes the running instance, or hands `urls` to the one that already runs.
     Role claim(const QList<QUrl> &urls);
+    // Hands `urls` to the running instance without becoming one; false when none runs.
+    bool send(const QList<QUrl> &urls);
 
     QString socketPath() const { return m_socketPath; }
 
@@ -30,7 +33,6 @@ signals:
     void showRequested();
 
 private:
-    bool send(const QList<QUrl> &urls);
     bool listen();
     void accept();
     void read(QLocalSocket *socket);

@@ -9,18 +9,22 @@
 #include "platform/KeyringSecretStore.h"
 #include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
+#include "platform/TrayIcon.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
-#include <utility>
 #include <QtQml/qqmlextensionplugin.h>
+#include <optional>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
@@ -28,6 +32,7 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 namespace {
 
 const QString kAppName = QStringLiteral("marlowfin-menubar");
+const QString kDemoProfile = kAppName + QStringLiteral("-demo");
 
 // Headless mode for scripts and tiling bars: the status line as the tray item would show it.
 int printStatus(int argc, char *argv[])
@@ -81,12 +86,20 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
 {
     preferX11();
     QApplication app(argc, argv);
-    // The demo keeps its settings, snapshot cache and keyring entries apart from the user's own.
-    QCoreApplication::setApplicationName(demo ? kAppName + QStringLiteral("-demo") : kAppName);
+    // The application's name is the profile: the demo's settings, snapshot cache and instance socket
+    // are named after it, apart from the user's own.
+    QCoreApplication::setApplicationName(demo ? kDemoProfile : kAppName);
     QGuiApplication::setDesktopFileName(kAppName);
     QApplication::setQuitOnLastWindowClosed(false);
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
+    // The desktop starts this program, without --demo, with every sign-in link, the demo's included.
+    // A running demo takes the links too; each instance ignores a sign-in it did not start.
+    if (!demo && !urls.isEmpty() &&
+        SingleInstance(SingleInstance::defaultSocketPath(kDemoProfile)).send(urls)) {
+        instance.send(urls);
+        return 0;
+    }
     switch (instance.claim(urls)) {
     case SingleInstance::Role::Secondary:
         if (demo)
@@ -100,15 +113,24 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
         break;
     }
 
+    // The sign-in link handler and the tray's symbolic icon go to the user's data folder. The demo
+    // leaves an installed app's files alone and writes them only where there are none, so that its
+    // sign-in can come back at all.
     const DesktopEntry entry(DesktopEntry::defaultFolder(), QCoreApplication::applicationFilePath());
-    QString entryError;
-    if (entry.ensure(&entryError))
-        entry.registerHandler();
-    else if (!entryError.isEmpty())
-        QTextStream(stderr) << "Cannot register the sign-in link handler: " << entryError << Qt::endl;
+    if (!demo || !QFileInfo::exists(entry.path())) {
+        QString entryError;
+        if (entry.ensure(&entryError))
+            entry.registerHandler();
+        else if (!entryError.isEmpty())
+            QTextStream(stderr) << "Cannot register the sign-in link handler: " << entryError << Qt::endl;
+    }
+    const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if ((!demo || !QFileInfo::exists(TrayIcon::themeFile(dataFolder))) && !TrayIcon::install(dataFolder))
+        QTextStream(stderr) << "Cannot install the tray icon under " << dataFolder << Qt::endl;
 
+    // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
+    auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
     DemoSandbox sandbox;
-    QSettings *settings = nullptr;
     if (demo) {
         QString error;
         const std::optional<QUrl> base = sandbox.start(DemoSandbox::locate(), &error);
@@ -116,15 +138,18 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
             QTextStream(stderr) << error << Qt::endl;
             return 1;
         }
-        settings = new QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("marlowfin"),
-                                 QCoreApplication::applicationName());
         settings->setValue(QStringLiteral("serverURL"), base->toString());
         QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl;
     }
 
-    KeyringSecretStore secrets(demo ? SecretStore::service + QStringLiteral(".demo") : SecretStore::service);
-    SecretStore::install(&secrets);
-    SecretStoreKeychain keychain(&secrets);
+    // The demo never touches the keyring: on a machine without one, the first write would have the
+    // desktop ask for a new keyring's password. Its login lasts as long as the demo runs.
+    std::optional<KeyringSecretStore> secrets;
+    if (!demo) {
+        secrets.emplace();
+        SecretStore::install(&*secrets);
+    }
+    SecretStoreKeychain keychain(secrets ? &*secrets : nullptr);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
     Store::setSharedServices(

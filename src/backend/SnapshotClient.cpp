@@ -8,6 +8,7 @@
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
 
+#include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -200,8 +201,9 @@ SnapshotClient *SnapshotClient::shared()
         CookieJar::shared()->attach(network);
         const QString directory =
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/snapshots");
-        // The saved scope lives with the Store's settings.
-        auto *settings = new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+        // The saved scope lives with the Store's settings, in the profile the application's name
+        // picks (the demo runs under its own).
+        auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
         return new SnapshotClient(network, directory, settings);
     }();
     return instance;
@@ -340,8 +342,7 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
             throw answer.decodeError;
         case Answer::Outcome::BadBody:
             throw SnapshotError::badBody();
-        case Answer::Outcome::Refetch:
-        {
+        case Answer::Outcome::Refetch: {
             fullOnly = true;
             auto fetchTask = fetch(base, kind, params, workspace, std::nullopt);
             response = co_await fetchTask;

@@ -40,7 +40,8 @@ public:
     static constexpr int diskLimit = 60;
     static inline const QString scopeKey = QStringLiteral("marlowfin.snapshot.scope");
 
-    // The process-wide client: the shared cookie jar, the user's cache folder and settings.
+    // The process-wide client: the shared cookie jar, and the cache folder and settings of the
+    // profile named by the application's name.
     static SnapshotClient *shared();
 
     // `network` and `settings` are not owned. `directory` is the disk cache folder.

@@ -2,6 +2,7 @@
 
 #include "platform/DBusMenu.h"
 #include "platform/StatusNotifierItem.h"
+#include "platform/TrayIcon.h"
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
@@ -10,37 +11,28 @@
 #include <QDBusServiceWatcher>
 #include <QIcon>
 #include <QMenu>
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
 
 namespace {
 
 constexpr int kOpen = 1, kRefresh = 2, kSettings = 3, kSeparator = 4, kQuit = 5;
 
-QImage renderIcon(int size)
-{
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/marlowfin/MenuIcon.svg"));
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
-}
+constexpr int kSizes[] = {16, 22, 24, 32, 48};
 
-QList<DBusImage> iconPixmaps()
+QList<DBusImage> iconPixmaps(TrayIcon::Style style)
 {
     QList<DBusImage> images;
-    for (int size : {16, 22, 24, 32, 48})
-        images.append(DBusImage::fromImage(renderIcon(size)));
+    for (int size : kSizes)
+        images.append(DBusImage::fromImage(TrayIcon::render(style, size)));
     return images;
 }
 
-QIcon fallbackIcon()
+QIcon fallbackIcon(TrayIcon::Style style)
 {
     QIcon icon;
-    for (int size : {16, 22, 24, 32, 48})
-        icon.addPixmap(QPixmap::fromImage(renderIcon(size)));
+    for (int size : kSizes)
+        icon.addPixmap(QPixmap::fromImage(TrayIcon::render(style, size)));
     return icon;
 }
 
@@ -81,7 +73,8 @@ StatusItem::StatusItem(QDBusConnection connection, QObject *parent)
 
     m_item = new StatusNotifierItem(QStringLiteral("marlowfin-menubar"), QStringLiteral("Marlowfin"),
                                     QDBusObjectPath(menuPath), this);
-    m_item->setIcon(iconPixmaps());
+    m_hostDrawsLabel = TrayIcon::hostDrawsLabel(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    updateIcon();
     connect(m_item, &StatusNotifierItem::activated, this, [this](QPoint position) {
         // Hosts that do not know where the click was send 0, 0.
         emit activated(position.isNull() ? QRect() : QRect(position, QSize(1, 1)));
@@ -103,6 +96,12 @@ void StatusItem::install()
 {
     if (m_installed) return;
     m_installed = true;
+    // Hosts that find the symbolic icon draw it in the panel's own text colour.
+    const QString relative = QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(TrayIcon::themeName);
+    const QString themed = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
+    if (!themed.isEmpty())
+        m_iconThemePath = themed.left(themed.size() - relative.size()) + QStringLiteral("icons");
+    updateIcon();
     if (m_connection.isConnected()) {
         m_connection.registerObject(StatusNotifierItem::objectPath, m_item,
                                     QDBusConnection::ExportAllProperties |
@@ -169,7 +168,8 @@ void StatusItem::updateFallback()
         m_fallbackMenu->addAction(tr("Settings"), this, [this] { emit menuTriggered(MenuAction::Settings); });
         m_fallbackMenu->addSeparator();
         m_fallbackMenu->addAction(tr("Quit"), this, [this] { emit menuTriggered(MenuAction::Quit); });
-        m_fallback = new QSystemTrayIcon(fallbackIcon());
+        // XEmbed trays show no symbolic icons; the tray's text colour, where it tells, picks the glyph.
+        m_fallback = new QSystemTrayIcon(fallbackIcon(TrayIcon::styleFor(TrayIcon::xembedPanel())));
         m_fallback->setContextMenu(m_fallbackMenu);
         connect(m_fallback, &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
@@ -192,12 +192,29 @@ void StatusItem::setTitle(const QString &title)
     m_title = title;
     m_item->setLabel(title);
     if (m_fallback) m_fallback->setToolTip(title);
+    updateIcon();
 }
 
 void StatusItem::setIconShown(bool shown)
 {
     if (shown == m_iconShown) return;
     m_iconShown = shown;
-    // The XEmbed icon has nothing else to show, so it keeps its image.
-    m_item->setIcon(shown ? iconPixmaps() : QList<DBusImage>());
+    updateIcon();
+}
+
+bool StatusItem::iconVisible() const
+{
+    return TrayIcon::iconVisible(m_iconShown, m_hostDrawsLabel, !m_title.isEmpty());
+}
+
+void StatusItem::updateIcon()
+{
+    // The XEmbed icon has nothing else to show, so it always keeps its image.
+    if (!iconVisible()) {
+        m_item->setIcon({}, {}, {});
+        return;
+    }
+    // Which panel lies behind a StatusNotifierItem is the host's secret: the outlined glyph reads on both.
+    static const QList<DBusImage> pixmaps = iconPixmaps(TrayIcon::styleFor(TrayIcon::Panel::Unknown));
+    m_item->setIcon(m_iconThemePath.isEmpty() ? QString() : TrayIcon::themeName, m_iconThemePath, pixmaps);
 }

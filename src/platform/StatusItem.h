@@ -34,7 +34,10 @@ public:
     void setIconShown(bool shown);
 
     QString title() const { return m_title; }
+    // What the user asked for; the icon may stay regardless, see iconVisible().
     bool iconShown() const { return m_iconShown; }
+    // Whether the item shows its icon: also with "Show icon" off where the host draws no label.
+    bool iconVisible() const;
     // Registered with a watcher, as opposed to using the fallback or nothing.
     bool registered() const { return m_registered; }
     QString serviceName() const { return m_serviceName; }
@@ -51,6 +54,7 @@ private:
     void registerWithWatcher();
     void setRegistered(bool registered);
     void updateFallback();
+    void updateIcon();
 
     QDBusConnection m_connection;
     QString m_serviceName;
@@ -61,6 +65,8 @@ private:
     QMenu *m_fallbackMenu = nullptr;
     QString m_title;
     bool m_iconShown = true;
+    bool m_hostDrawsLabel = false;
+    QString m_iconThemePath;
     bool m_registered = false;
     bool m_installed = false;
 };

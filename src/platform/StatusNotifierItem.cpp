@@ -28,10 +28,13 @@ void StatusNotifierItem::setLabel(const QString &label)
     emit XAyatanaNewLabel(m_label, labelGuide());
 }
 
-void StatusNotifierItem::setIcon(const QList<DBusImage> &icon)
+void StatusNotifierItem::setIcon(const QString &name, const QString &themePath,
+                                 const QList<DBusImage> &pixmaps)
 {
-    if (icon == m_icon) return;
-    m_icon = icon;
+    if (name == m_iconName && themePath == m_iconThemePath && pixmaps == m_icon) return;
+    m_iconName = name;
+    m_iconThemePath = themePath;
+    m_icon = pixmaps;
     emit NewIcon();
 }
 

@@ -19,10 +19,11 @@ class StatusNotifierItem : public QObject {
     Q_PROPERTY(QString Status READ status)
     Q_PROPERTY(int WindowId READ windowId)
     Q_PROPERTY(QString IconName READ iconName)
+    Q_PROPERTY(QString IconThemePath READ iconThemePath)
     Q_PROPERTY(QList<DBusImage> IconPixmap READ iconPixmap)
-    Q_PROPERTY(QString OverlayIconName READ iconName)
+    Q_PROPERTY(QString OverlayIconName READ noIconName)
     Q_PROPERTY(QList<DBusImage> OverlayIconPixmap READ noPixmaps)
-    Q_PROPERTY(QString AttentionIconName READ iconName)
+    Q_PROPERTY(QString AttentionIconName READ noIconName)
     Q_PROPERTY(QList<DBusImage> AttentionIconPixmap READ noPixmaps)
     Q_PROPERTY(DBusToolTip ToolTip READ toolTip)
     Q_PROPERTY(bool ItemIsMenu READ itemIsMenu)
@@ -43,7 +44,9 @@ public:
     QString title() const { return m_title; }
     QString status() const { return QStringLiteral("Active"); }
     int windowId() const { return 0; }
-    QString iconName() const { return {}; }
+    QString iconName() const { return m_iconName; }
+    QString iconThemePath() const { return m_iconThemePath; }
+    QString noIconName() const { return {}; }
     QList<DBusImage> iconPixmap() const { return m_icon; }
     QList<DBusImage> noPixmaps() const { return {}; }
     DBusToolTip toolTip() const;
@@ -55,7 +58,9 @@ public:
 
     // Each announces itself to the host only when the value changes.
     void setLabel(const QString &label);
-    void setIcon(const QList<DBusImage> &icon);
+    // Hosts take the named icon from the theme (and the extra theme folder) where they find it, and
+    // the pixmaps otherwise. No name and no pixmaps leave the item without an icon.
+    void setIcon(const QString &name, const QString &themePath, const QList<DBusImage> &pixmaps);
 
 public slots:
     Q_SCRIPTABLE void Activate(int x, int y);
@@ -80,5 +85,7 @@ private:
     QString m_title;
     QDBusObjectPath m_menu;
     QString m_label;
+    QString m_iconName;
+    QString m_iconThemePath;
     QList<DBusImage> m_icon;
 };

@@ -157,12 +157,14 @@ QCoro::Task<void> Store::refresh(bool lists)
             if (m_activeWorkspaceId && m_orgLists.contains(*m_activeWorkspaceId)) {
                 listsTask = [](Store *store, int started) -> QCoro::Task<void> {
                     const QString before = store->key(store->effectiveAccounts());
-                    co_await store->loadLists(started);
+                    auto loading = store->loadLists(started);
+                    co_await loading;
                     if (store->key(store->effectiveAccounts()) != before)
                         store->m_refreshAgain = true;
                 }(this, started);
             } else {
-                co_await loadLists(started);
+                auto loading = loadLists(started);
+                co_await loading;
             }
         }
 

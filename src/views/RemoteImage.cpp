@@ -40,7 +40,8 @@ QCoro::Task<void> RemoteImage::fetch(QUrl url)
 {
     QPointer<RemoteImage> self(this);
     ImageCache &cache = m_cache ? *m_cache : ImageCache::shared();
-    const std::optional<QImage> image = co_await cache.load(url);
+    auto loading = cache.load(url);
+    const std::optional<QImage> image = co_await loading;
     // The item may be gone, or showing another address by now.
     if (!self || m_url != url || !image) co_return;
     show(*image);

@@ -2,10 +2,13 @@
 #include "platform/DBusMenuLayoutItem.h"
 #include "platform/DBusToolTip.h"
 #include "platform/StatusItem.h"
+#include "platform/TrayIcon.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 class tst_StatusItem : public QObject {
@@ -64,16 +67,66 @@ private slots:
         QTRY_COMPARE(host.labels, QStringList({"$2.4k ($310/8) 3.21x", "Marlowfin"}));
     }
 
-    void iconCanBeLeftOut()
+    // "Show icon" off leaves the label alone only where the host draws it; elsewhere the item would be
+    // blank, so the icon stays.
+    void iconStaysUnlessTheHostDrawsTheLabel_data()
     {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("iconWithout");
+        QTest::newRow("GNOME") << "ubuntu:GNOME" << false;
+        QTest::newRow("KDE") << "KDE" << true;
+        QTest::newRow("unknown desktop") << "" << true;
+    }
+    void iconStaysUnlessTheHostDrawsTheLabel()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(bool, iconWithout);
+        qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_CURRENT_DESKTOP"); });
         FakeTrayHost host;
         QVERIFY(host.start());
         StatusItem item;
         item.install();
+        item.setTitle(QStringLiteral("$2.4k"));
         QTRY_VERIFY(item.registered());
-        QVERIFY(!qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap"))).isEmpty());
+        const auto pixmaps = [&host] {
+            return qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap")));
+        };
+        QVERIFY(!pixmaps().isEmpty());
+        QVERIFY(item.iconVisible());
+
         item.setIconShown(false);
-        QVERIFY(qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap"))).isEmpty());
+        QCOMPARE(item.iconVisible(), iconWithout);
+        QCOMPARE(!pixmaps().isEmpty(), iconWithout);
+        // Nothing to show in the label: the icon comes back.
+        item.setTitle(QString());
+        QVERIFY(!pixmaps().isEmpty());
+        item.setIconShown(true);
+        QVERIFY(!pixmaps().isEmpty());
+    }
+
+    // Where the symbolic icon is installed, hosts get its name and folder to draw it in the panel's colour.
+    void publishesTheSymbolicIconWhereInstalled()
+    {
+        QTemporaryDir data;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const auto restore = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        {
+            StatusItem item;
+            item.install();
+            QTRY_VERIFY(item.registered());
+            QCOMPARE(host.itemProperty(QStringLiteral("IconName")).toString(), QString());
+        }
+        QVERIFY(TrayIcon::install(data.path()));
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QCOMPARE(host.itemProperty(QStringLiteral("IconName")).toString(), TrayIcon::themeName);
+        QCOMPARE(host.itemProperty(QStringLiteral("IconThemePath")).toString(),
+                 data.filePath(QStringLiteral("icons")));
+        QVERIFY(!qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap"))).isEmpty());
     }
 
     void clicksCarryTheHostsPosition_data()
