@@ -10,55 +10,60 @@ ColumnLayout {
 
     AccountsModel { id: accounts }
 
-    Repeater {
-        model: accounts.rows
-        ColumnLayout {
-            id: entry
-            required property var modelData
-            Layout.fillWidth: true
-            spacing: 2
+    // In a positioner, not directly in the layout (see DashboardView).
+    Column {
+        Layout.fillWidth: true
+        spacing: 2
+        Repeater {
+            model: accounts.rows
+            ColumnLayout {
+                id: entry
+                required property var modelData
+                width: parent.width
+                spacing: 2
 
-            // Platform header: divider, logo and label.
-            Rectangle {
-                visible: entry.modelData.kind === 1
-                Layout.fillWidth: true
-                Layout.topMargin: 4
-                Layout.bottomMargin: 4
-                Layout.preferredHeight: 1
-                color: Theme.border
-            }
-            RowLayout {
-                visible: entry.modelData.kind === 1
-                Layout.leftMargin: 8
-                Layout.rightMargin: 8
-                Layout.topMargin: 2
-                spacing: 6
-                RemoteImage {
-                    visible: entry.modelData.logo.toString() !== ""
-                    url: entry.modelData.logo
-                    Layout.preferredWidth: 14
-                    Layout.preferredHeight: 14
+                // Platform header: divider, logo and label.
+                Rectangle {
+                    visible: entry.modelData.kind === 1
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    Layout.bottomMargin: 4
+                    Layout.preferredHeight: 1
+                    color: Theme.border
                 }
-                Text {
-                    text: entry.modelData.label
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 11
-                    font.weight: Font.DemiBold
-                    color: Theme.muted
+                RowLayout {
+                    visible: entry.modelData.kind === 1
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                    Layout.topMargin: 2
+                    spacing: 6
+                    RemoteImage {
+                        visible: entry.modelData.logo.toString() !== ""
+                        url: entry.modelData.logo
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                    }
+                    Text {
+                        text: entry.modelData.label
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: Theme.muted
+                    }
                 }
-            }
-            CheckRow {
-                visible: entry.modelData.kind !== 1
-                Layout.fillWidth: true
-                label: entry.modelData.label
-                checked: entry.modelData.checked
-                dimmed: entry.modelData.dimmed
-                medium: entry.modelData.medium
-                onClicked: {
-                    if (entry.modelData.kind === 2)
-                        accounts.togglePlatform(entry.modelData.id)
-                    else
-                        accounts.toggleAccount(entry.modelData.id)
+                CheckRow {
+                    visible: entry.modelData.kind !== 1
+                    Layout.fillWidth: true
+                    label: entry.modelData.label
+                    checked: entry.modelData.checked
+                    dimmed: entry.modelData.dimmed
+                    medium: entry.modelData.medium
+                    onClicked: {
+                        if (entry.modelData.kind === 2)
+                            accounts.togglePlatform(entry.modelData.id)
+                        else
+                            accounts.toggleAccount(entry.modelData.id)
+                    }
                 }
             }
         }

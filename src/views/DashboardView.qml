@@ -192,24 +192,38 @@ ColumnLayout {
                 }
                 // The trend chart comes here.
 
-                Repeater {
-                    model: dash.tileLines
-                    RowLayout {
-                        id: line
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Repeater {
-                            model: line.modelData.tiles
-                            Tile {
-                                required property var modelData
-                                info: modelData
-                                Layout.preferredWidth: dash.columnWidth(figures.width, line.modelData.columns)
-                                Layout.fillHeight: true
-                                Layout.alignment: Qt.AlignTop
+                // Repeaters sit in positioners: Qt 6.4's layouts can read a delegate the Repeater
+                // already freed when the model changes during a layout pass.
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: dash.tileLines
+                        Row {
+                            id: line
+                            required property var modelData
+                            // Tiles of a line share the tallest one's height.
+                            readonly property real tallest: {
+                                let height = 0
+                                for (let i = 0; i < tiles.count; ++i) {
+                                    const tile = tiles.itemAt(i)
+                                    if (tile) height = Math.max(height, tile.implicitHeight)
+                                }
+                                return height
+                            }
+                            spacing: 8
+                            Repeater {
+                                id: tiles
+                                model: line.modelData.tiles
+                                Tile {
+                                    objectName: "tile"
+                                    required property var modelData
+                                    info: modelData
+                                    width: dash.columnWidth(figures.width, line.modelData.columns)
+                                    height: line.tallest
+                                }
                             }
                         }
-                        Item { Layout.fillWidth: true }
                     }
                 }
 
