@@ -61,7 +61,7 @@ ColumnLayout {
                 }
                 BusyIndicator {
                     visible: dash.switchingWorkspace
-                    running: visible
+                    running: visible && Window.visibility !== Window.Hidden
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 14
                     implicitHeight: 14
@@ -235,6 +235,7 @@ ColumnLayout {
                     rows: 8
                 }
                 DashboardSkeleton {
+                    objectName: "dashboardSkeleton"
                     visible: dash.showsSkeleton
                     Layout.fillWidth: true
                     tiles: dash.skeletonTiles
@@ -244,6 +245,7 @@ ColumnLayout {
         }
 
         LoadingPulse {
+            objectName: "loadingPulse"
             anchors.fill: parent
             visible: opacity > 0
             opacity: dash.reloading ? 1 : 0
