@@ -1,6 +1,7 @@
 import QtQuick
-import Marlowfin.Views
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Marlowfin.Views
 
 // The popup's button look: a small rounded pill, prominent (light on dark) or plain.
 T.Button {
@@ -18,6 +19,10 @@ T.Button {
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
     Accessible.name: text !== "" ? text : toolTip
+    Accessible.description: text !== "" ? toolTip : ""
+    ToolTip.visible: hovered && toolTip !== ""
+    ToolTip.delay: 600
+    ToolTip.text: toolTip
 
     contentItem: Item {
         implicitWidth: label.visible ? label.implicitWidth : glyph.implicitWidth
@@ -45,10 +50,12 @@ T.Button {
     }
 
     background: Rectangle {
+        readonly property color fill: control.prominent ? Theme.foreground : Theme.secondary
         implicitHeight: 24
         radius: 8
-        color: control.prominent ? Theme.foreground : Theme.secondary
-        opacity: control.prominent ? (control.down ? 0.8 : 1) : (control.down ? 2 : 1)
+        // Pressed: the prominent fill at 0.8; the plain one, nearly see-through, at twice its opacity.
+        color: control.down && !control.prominent ? Qt.rgba(fill.r, fill.g, fill.b, Math.min(1, fill.a * 2)) : fill
+        opacity: control.down && control.prominent ? 0.8 : 1
         border.color: Theme.border
         border.width: 1
     }
