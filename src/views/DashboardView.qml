@@ -28,7 +28,11 @@ ColumnLayout {
             enabled: dash.canSwitchWorkspace
             implicitWidth: workspaceRow.implicitWidth
             implicitHeight: workspaceRow.implicitHeight
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Accessible.name: dash.workspaceName
+            Accessible.onPressAction: clicked()
             hoverEnabled: true
             ToolTip.visible: hovered && dash.canSwitchWorkspace && !workspaceMenu.visible
             ToolTip.delay: 600
@@ -259,6 +263,7 @@ ColumnLayout {
         spacing: 8
 
         Text {
+            objectName: "updateText"
             visible: dash.showsUpdateTime
             text: dash.updateText
             font.family: Theme.fontFamily
@@ -288,6 +293,7 @@ ColumnLayout {
             onClicked: dash.toggleHideData()
         }
         SettingsButton {
+            objectName: "settingsButton"
             symbol: "gearshape"
             toolTip: "Settings"
             toggle: view.toggleSettings

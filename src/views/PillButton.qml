@@ -17,9 +17,14 @@ T.Button {
     topPadding: 4
     bottomPadding: 4
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached with Tab, not taken by a click: a click must not pull the focus out of a text field.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.name: text !== "" ? text : toolTip
     Accessible.description: text !== "" ? toolTip : ""
+    // Qt 6.4 does not wire the press action of a template button: screen readers could not use it.
+    Accessible.onPressAction: clicked()
     ToolTip.visible: hovered && toolTip !== ""
     ToolTip.delay: 600
     ToolTip.text: toolTip
@@ -56,7 +61,7 @@ T.Button {
         // Pressed: the prominent fill at 0.8; the plain one, nearly see-through, at twice its opacity.
         color: control.down && !control.prominent ? Qt.rgba(fill.r, fill.g, fill.b, Math.min(1, fill.a * 2)) : fill
         opacity: control.down && control.prominent ? 0.8 : 1
-        border.color: Theme.border
+        border.color: control.visualFocus ? Theme.accent : Theme.border
         border.width: 1
     }
 }
