@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtMath>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
@@ -122,6 +123,9 @@ class tst_DashboardView : public QObject {
         m_view->rootObject()->setProperty("minimumHeight", minimumHeight);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        // Positioners settle on the first polish and the window follows the page's height.
+        QQuickItem *root = m_view->rootObject();
+        QTRY_COMPARE(m_view->height(), qCeil(root->height()));
     }
 
 private slots:
