@@ -11,6 +11,7 @@ HoverRow {
     Accessible.role: Accessible.CheckBox
     Accessible.checked: checked
     Accessible.name: label
+    Accessible.onToggleAction: clicked()
 
     contentItem: RowLayout {
         spacing: 8

@@ -29,7 +29,11 @@ ColumnLayout {
             enabled: dash.canSwitchWorkspace
             implicitWidth: workspaceRow.implicitWidth
             implicitHeight: workspaceRow.implicitHeight
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Accessible.name: dash.workspaceName
+            Accessible.onPressAction: clicked()
             hoverEnabled: true
             ToolTip.visible: hovered && dash.canSwitchWorkspace && !workspaceMenu.visible
             ToolTip.delay: 600
@@ -62,7 +66,7 @@ ColumnLayout {
                 }
                 BusyIndicator {
                     visible: dash.switchingWorkspace
-                    running: visible
+                    running: visible && Window.visibility !== Window.Hidden
                     anchors.verticalCenter: parent.verticalCenter
                     implicitWidth: 14
                     implicitHeight: 14
@@ -194,21 +198,36 @@ ColumnLayout {
                 }
                 // The trend chart comes here.
 
-                Repeater {
-                    model: dash.tileLines
-                    RowLayout {
-                        id: line
-                        required property var modelData
-                        Layout.fillWidth: true
-                        spacing: 8
-                        Repeater {
-                            model: line.modelData.tiles
-                            Tile {
-                                required property var modelData
-                                info: modelData
-                                Layout.preferredWidth: dash.columnWidth(figures.width, line.modelData.columns)
-                                Layout.fillHeight: true
-                                Layout.alignment: Qt.AlignTop
+                // Repeaters sit in positioners: Qt 6.4's layouts can read a delegate the Repeater
+                // already freed when the model changes during a layout pass.
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: dash.tileLines
+                        Row {
+                            id: line
+                            required property var modelData
+                            // Tiles of a line share the tallest one's height.
+                            readonly property real tallest: {
+                                let height = 0
+                                for (let i = 0; i < tiles.count; ++i) {
+                                    const tile = tiles.itemAt(i)
+                                    if (tile) height = Math.max(height, tile.implicitHeight)
+                                }
+                                return height
+                            }
+                            spacing: 8
+                            Repeater {
+                                id: tiles
+                                model: line.modelData.tiles
+                                Tile {
+                                    objectName: "tile"
+                                    required property var modelData
+                                    info: modelData
+                                    width: dash.columnWidth(figures.width, line.modelData.columns)
+                                    height: line.tallest
+                                }
                             }
                         }
                     }
@@ -222,6 +241,7 @@ ColumnLayout {
                     rows: 8
                 }
                 DashboardSkeleton {
+                    objectName: "dashboardSkeleton"
                     visible: dash.showsSkeleton
                     Layout.fillWidth: true
                     tiles: dash.skeletonTiles
@@ -231,6 +251,7 @@ ColumnLayout {
         }
 
         LoadingPulse {
+            objectName: "loadingPulse"
             anchors.fill: parent
             visible: opacity > 0
             opacity: dash.reloading ? 1 : 0
@@ -244,6 +265,7 @@ ColumnLayout {
         spacing: 8
 
         Text {
+            objectName: "updateText"
             visible: dash.showsUpdateTime
             text: dash.updateText
             font.family: Theme.fontFamily
@@ -273,6 +295,7 @@ ColumnLayout {
             onClicked: dash.toggleHideData()
         }
         SettingsButton {
+            objectName: "settingsButton"
             symbol: "gearshape"
             toolTip: "Settings"
             toggle: view.toggleSettings

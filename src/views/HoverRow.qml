@@ -5,7 +5,11 @@ import QtQuick.Templates as T
 T.AbstractButton {
     id: control
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    // Qt 6.4 does not wire the press action of a template button: screen readers could not use it.
+    Accessible.onPressAction: clicked()
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     leftPadding: 8

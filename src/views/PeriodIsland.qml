@@ -31,8 +31,11 @@ Rectangle {
                 implicitWidth: label.implicitWidth + 16
                 implicitHeight: 20
                 hoverEnabled: true
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 Accessible.name: modelData.label
+                Accessible.onPressAction: clicked()
                 Accessible.selected: modelData.selected
                 ToolTip.visible: hovered
                 ToolTip.delay: 600
@@ -67,8 +70,11 @@ Rectangle {
             implicitWidth: rangeRow.implicitWidth + 14
             implicitHeight: 20
             hoverEnabled: true
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
             Accessible.name: period.accessibleName
+            Accessible.onPressAction: clicked()
             ToolTip.visible: hovered && !menu.visible
             ToolTip.delay: 600
             ToolTip.text: "More date ranges"

@@ -1,6 +1,7 @@
 import QtQuick
-import Marlowfin.Views
+import QtQuick.Controls.Basic
 import QtQuick.Templates as T
+import Marlowfin.Views
 
 // The popup's button look: a small rounded pill, prominent (light on dark) or plain.
 T.Button {
@@ -16,8 +17,17 @@ T.Button {
     topPadding: 4
     bottomPadding: 4
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Reached with Tab, not taken by a click: a click must not pull the focus out of a text field.
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     Accessible.name: text !== "" ? text : toolTip
+    Accessible.description: text !== "" ? toolTip : ""
+    // Qt 6.4 does not wire the press action of a template button: screen readers could not use it.
+    Accessible.onPressAction: clicked()
+    ToolTip.visible: hovered && toolTip !== ""
+    ToolTip.delay: 600
+    ToolTip.text: toolTip
 
     contentItem: Item {
         implicitWidth: label.visible ? label.implicitWidth : glyph.implicitWidth
@@ -45,11 +55,13 @@ T.Button {
     }
 
     background: Rectangle {
+        readonly property color fill: control.prominent ? Theme.foreground : Theme.secondary
         implicitHeight: 24
         radius: 8
-        color: control.prominent ? Theme.foreground : Theme.secondary
-        opacity: control.prominent ? (control.down ? 0.8 : 1) : (control.down ? 2 : 1)
-        border.color: Theme.border
+        // Pressed: the prominent fill at 0.8; the plain one, nearly see-through, at twice its opacity.
+        color: control.down && !control.prominent ? Qt.rgba(fill.r, fill.g, fill.b, Math.min(1, fill.a * 2)) : fill
+        opacity: control.down && control.prominent ? 0.8 : 1
+        border.color: control.visualFocus ? Theme.accent : Theme.border
         border.width: 1
     }
 }

@@ -11,23 +11,28 @@ ColumnLayout {
         picker: true
     }
 
-    Repeater {
-        model: accounts.rows
-        CheckRow {
-            required property var modelData
-            Layout.fillWidth: true
-            Layout.leftMargin: modelData.kind === 3 ? 20 : 0
-            leftPadding: 0
-            topPadding: 0
-            bottomPadding: 0
-            label: modelData.label
-            checked: modelData.checked
-            medium: modelData.medium
-            onClicked: {
-                if (modelData.kind === 2)
-                    accounts.togglePlatform(modelData.id)
-                else
-                    accounts.toggleAccount(modelData.id)
+    // In a positioner, not directly in the layout (see DashboardView).
+    Column {
+        Layout.fillWidth: true
+        spacing: 6
+        Repeater {
+            model: accounts.rows
+            CheckRow {
+                required property var modelData
+                x: modelData.kind === 3 ? 20 : 0
+                width: parent.width - x
+                leftPadding: 0
+                topPadding: 0
+                bottomPadding: 0
+                label: modelData.label
+                checked: modelData.checked
+                medium: modelData.medium
+                onClicked: {
+                    if (modelData.kind === 2)
+                        accounts.togglePlatform(modelData.id)
+                    else
+                        accounts.toggleAccount(modelData.id)
+                }
             }
         }
     }

@@ -19,6 +19,7 @@ ColumnLayout {
         }
         Item { Layout.fillWidth: true }
         SettingsButton {
+            objectName: "settingsDoneButton"
             text: "Done"
             toggle: view.toggleSettings
         }
@@ -37,6 +38,7 @@ ColumnLayout {
                 elide: Text.ElideRight
             }
             PillButton {
+                objectName: "signOutButton"
                 visible: AppState.connected
                 text: "Sign out"
                 onClicked: AppState.signOut()

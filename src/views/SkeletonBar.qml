@@ -1,7 +1,9 @@
 import QtQuick
 
-// A grey placeholder bar that breathes while data loads.
+// A grey placeholder bar that breathes while data loads, and only while it can be seen: an endless
+// animation keeps the main thread awake.
 Rectangle {
+    id: bar
     property bool dim: false
     implicitHeight: 10
     radius: 4
@@ -10,7 +12,7 @@ Rectangle {
 
     SequentialAnimation on opacity {
         loops: Animation.Infinite
-        running: true
+        running: !bar.dim && bar.visible && bar.Window.visibility !== Window.Hidden
         NumberAnimation { from: 1; to: 0.45; duration: 800; easing.type: Easing.InOutQuad }
         NumberAnimation { from: 0.45; to: 1; duration: 800; easing.type: Easing.InOutQuad }
     }

@@ -10,7 +10,10 @@ T.AbstractButton {
     implicitWidth: icon.implicitWidth
     implicitHeight: icon.implicitHeight
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Accessible.onPressAction: clicked()
     Accessible.name: templates.toolTip
     ToolTip.visible: hovered && !open
     ToolTip.delay: 600

@@ -44,7 +44,8 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: rows.implicitHeight > 420 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
 
-        ColumnLayout {
+        // A positioner, not a layout, around the Repeater (see DashboardView).
+        Column {
             id: rows
             width: parent.width
             spacing: 2
@@ -53,7 +54,7 @@ ColumnLayout {
                 Item {
                     id: entry
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: rows.width
                     implicitHeight: modelData.section ? section.implicitHeight : row.implicitHeight
 
                     Text {

@@ -63,6 +63,6 @@ QList<TemplateRows::Row> TemplateRows::rows(const QList<DashboardTemplate> &temp
 
 QString TemplateRows::syncDetail(bool enabled)
 {
-    return enabled ? QStringLiteral("Same template on web, iPhone and Mac")
-                   : QStringLiteral("This Mac keeps its own template");
+    return enabled ? QStringLiteral("Same template on web, iPhone and desktop")
+                   : QStringLiteral("This computer keeps its own template");
 }

@@ -220,6 +220,8 @@ private slots:
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         shell.controller.show({100, 10, 20, 20});
         QVERIFY(revealed.wait());
+        // Keys reach the window the window manager has activated, as they reach the user's.
+        QVERIFY(QTest::qWaitForWindowActive(shell.controller.panel()));
         QTest::keyClick(shell.controller.panel(), Qt::Key_Escape);
         QTRY_VERIFY(!shell.controller.isOpen());
     }

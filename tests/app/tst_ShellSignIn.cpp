@@ -1,4 +1,5 @@
 #include "../platform/FakeTrayHost.h"
+#include "../support/Tickers.h"
 #include "SandboxProcess.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
@@ -62,6 +63,37 @@ QQuickItem *findItem(QQuickItem *root, const QString &objectName)
     return nullptr;
 }
 
+// How much of an item shows: its own opacity times its ancestors'.
+qreal shownOpacity(const QQuickItem *item)
+{
+    qreal opacity = 1;
+    for (; item; item = item->parentItem())
+        opacity *= item->isVisible() ? item->opacity() : 0;
+    return opacity;
+}
+
+// The texts a user can read in the window: visible, not faded out, and inside the window.
+QStringList shownTexts(QQuickWindow *window, QQuickItem *root = nullptr)
+{
+    QStringList texts;
+    root = root ? root : window->contentItem();
+    for (QQuickItem *child : root->childItems()) {
+        if (!child->isVisible()) continue;
+        const QRectF area = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
+        if (child->inherits("QQuickText") && shownOpacity(child) > 0.5 && area.width() > 0 &&
+            QRectF(QPointF(0, 0), window->size()).contains(area))
+            texts.append(child->property("text").toString());
+        texts.append(shownTexts(window, child));
+    }
+    return texts;
+}
+
+void click(QQuickWindow *window, QQuickItem *item)
+{
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
 void saveScreenshot(QQuickWindow *window, const QString &name)
 {
     QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
@@ -72,78 +104,59 @@ void saveScreenshot(QQuickWindow *window, const QString &name)
 
 } // namespace
 
-// The whole shell against the sandbox service: the tray item opens the popup, the sign-in goes
-// through the service's page and comes back through a second launch of the real program.
+// The whole shell against the sandbox service on the platform the app runs on: the tray item opens the
+// popup, the sign-in goes through the service's page and comes back through a second launch of the real
+// program; signing out from the settings page and in again brings the figures back.
 class tst_ShellSignIn : public QObject {
     Q_OBJECT
 
-private slots:
-    // A QML error leaves the popup without its views; never let one pass unnoticed.
-    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:"))); }
+    SandboxProcess m_sandbox;
+    QTemporaryDir m_dir;
+    QString m_runtime;
+    std::unique_ptr<QSettings> m_settings;
+    QNetworkAccessManager m_network;
+    std::unique_ptr<SnapshotClient> m_snapshots;
+    std::unique_ptr<API> m_api;
+    RecordingBrowser m_browser;
+    PowerEvents m_power;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppState> m_state;
+    std::unique_ptr<QQmlEngine> m_engine;
+    FakeTrayHost m_host;
+    std::unique_ptr<StatusItem> m_item;
+    std::unique_ptr<MenuBarController> m_menuBar;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<AppDelegate> m_delegate;
 
-    void signInThroughTheTrayAndASecondLaunch()
+    QQuickWindow *popup() const { return m_menuBar->panel(); }
+
+    // Opens the popup from the tray, under the item.
+    void openFromTheTray()
     {
-        SandboxProcess sandbox;
-        QVERIFY2(sandbox.isRunning(), qPrintable(sandbox.errorString()));
-        QTemporaryDir dir;
-        QDir(dir.path()).mkdir(QStringLiteral("runtime"));
-        const QString runtime = dir.filePath(QStringLiteral("runtime"));
-        QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                   QFileDevice::ExeOwner));
-
-        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        settings.setValue(QStringLiteral("serverURL"), sandbox.baseUrl().toString());
-        QNetworkAccessManager network;
-        SnapshotClient snapshots(&network, dir.filePath(QStringLiteral("snapshots")), &settings);
-        API api(&network, &snapshots);
-        RecordingBrowser browser;
-        PowerEvents power;
-        Store store(Store::Services{.settings = &settings,
-                                    .api = &api,
-                                    .snapshots = &snapshots,
-                                    .browser = &browser,
-                                    .power = &power});
-        AppState state(store);
-        AppState::setShared(&state);
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        FakeTrayHost host;
-        QVERIFY(host.start());
-        StatusItem item;
-        MenuBarController menuBar(state, item, engine);
-        SingleInstance instance(QDir(runtime).filePath(QStringLiteral("marlowfin-menubar.socket")));
-        QCOMPARE(instance.claim({}), SingleInstance::Role::Primary);
-        AppDelegate delegate({.menuBar = [&menuBar] { menuBar.install(); }},
-                             [&state](QUrl url) { return state.handleCallback(std::move(url)); });
-        connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
-        delegate.applicationDidFinishLaunching();
-
-        QTRY_VERIFY(item.registered());
-        QTRY_VERIFY_WITH_TIMEOUT(!store.restoring(), 15000);
-        QCOMPARE(host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), QStringLiteral("Marlowfin"));
-
-        // Open the popup from the tray, under the item.
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint click(screen.x() + screen.width() / 2, screen.y() + 4);
-        QSignalSpy revealed(&menuBar, &MenuBarController::revealed);
-        host.callItem(QStringLiteral("Activate"), {click.x(), click.y()});
+        QSignalSpy revealed(m_menuBar.get(), &MenuBarController::revealed);
+        m_host.callItem(QStringLiteral("Activate"), {click.x(), click.y()});
         QVERIFY(revealed.wait());
-        QQuickWindow *popup = menuBar.panel();
-        QCOMPARE(popup->geometry().topLeft(), QPoint(click.x(), click.y() + 1 + 5));
-        QVERIFY(findItem(popup->contentItem(), QStringLiteral("connectView")));
-        saveScreenshot(popup, QStringLiteral("popup-signed-out.png"));
+        QCOMPARE(popup()->geometry().topLeft(), QPoint(click.x(), click.y() + 1 + 5));
+        QVERIFY(QTest::qWaitForWindowExposed(popup()));
+    }
 
-        // "Sign in with browser" opens the service's sign-in page.
-        QQuickItem *button = findItem(popup->contentItem(), QStringLiteral("signInButton"));
-        QVERIFY(button);
-        QTest::mouseClick(popup, Qt::LeftButton, {},
-                          button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-        QTRY_COMPARE(browser.opened.size(), 1);
-        const QUrl page = browser.opened.first();
+    // "Sign in with browser", the service's page, and the link handed over by a second launch.
+    void signInThroughTheService()
+    {
+        QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("connectView")));
+        QQuickItem *button = nullptr;
+        QTRY_VERIFY((button = findItem(popup()->contentItem(), QStringLiteral("signInButton"))));
+        QTRY_VERIFY(shownOpacity(button) == 1);
+        const qsizetype opened = m_browser.opened.size();
+        click(popup(), button);
+        QTRY_COMPARE(m_browser.opened.size(), opened + 1);
+        const QUrl page = m_browser.opened.last();
         QCOMPARE(page.path(), QStringLiteral("/native-auth"));
 
         // The user continues on the page; the service sends the browser back to the app's link.
-        const SandboxProcess::Response shown = sandbox.request("GET", page.path() + u'?' + page.query());
+        const SandboxProcess::Response shown = m_sandbox.request("GET", page.path() + u'?' + page.query());
         QCOMPARE(shown.status, 200);
         QUrlQuery form;
         static const QRegularExpression hidden(QStringLiteral("name=\"([a-z_]+)\" value=\"([^\"]*)\""));
@@ -152,7 +165,7 @@ private slots:
             form.addQueryItem(match.captured(1),
                               QString::fromLatin1(QUrl::toPercentEncoding(unescapeHtml(match.captured(2)))));
         }
-        const SandboxProcess::Response approved = sandbox.request(
+        const SandboxProcess::Response approved = m_sandbox.request(
             "POST", QStringLiteral("/native-auth/approve"), form.toString(QUrl::FullyEncoded).toUtf8(),
             {{"Content-Type", "application/x-www-form-urlencoded"}});
         QCOMPARE(approved.status, 302);
@@ -162,33 +175,160 @@ private slots:
         // The desktop starts the program with the link; it hands it over to us and exits.
         QProcess second;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(environment);
         second.start(QStringLiteral(MENUBAR_EXECUTABLE), {callback});
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(m_store->connected(), 15000);
+    }
+
+    // The dashboard page shows the payload's figures, readable inside the window.
+    void seeTheFigures()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_store->payload() && m_store->payload()->dashboard && !m_store->loading(),
+                                 15000);
+        QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("dashboardPage")));
+        QStringList values;
+        for (const Payload::Tile &tile : m_store->payload()->dashboard->tiles)
+            values.append(tile.value);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QQuickItem *page = findItem(popup()->contentItem(), QStringLiteral("dashboardPage"));
+                const QStringList texts = shownTexts(popup(), page);
+                return std::count_if(values.cbegin(), values.cend(),
+                                     [&](const QString &v) { return texts.contains(v); }) >= 2;
+            }(),
+            10000);
+        QVERIFY(!shownTexts(popup()).contains(QStringLiteral("Sign in with browser")));
+    }
+
+private slots:
+    // A QML error leaves the popup without its views; never let one pass unnoticed.
+    void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("\\.qml:"))); }
+
+    void initTestCase()
+    {
+        QVERIFY2(m_sandbox.isRunning(), qPrintable(m_sandbox.errorString()));
+        QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
+        m_runtime = m_dir.filePath(QStringLiteral("runtime"));
+        QVERIFY(QFile::setPermissions(m_runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+
+        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+        m_settings->setValue(QStringLiteral("serverURL"), m_sandbox.baseUrl().toString());
+        m_snapshots.reset(
+            new SnapshotClient(&m_network, m_dir.filePath(QStringLiteral("snapshots")), m_settings.get()));
+        m_api.reset(new API(&m_network, m_snapshots.get()));
+        m_store.reset(new Store(Store::Services{.settings = m_settings.get(),
+                                                .api = m_api.get(),
+                                                .snapshots = m_snapshots.get(),
+                                                .browser = &m_browser,
+                                                .power = &m_power}));
+        m_state.reset(new AppState(*m_store));
+        AppState::setShared(m_state.get());
+        m_engine.reset(new QQmlEngine);
+        m_engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QVERIFY(m_host.start());
+        m_item.reset(new StatusItem);
+        m_menuBar.reset(new MenuBarController(*m_state, *m_item, *m_engine));
+        m_instance.reset(
+            new SingleInstance(QDir(m_runtime).filePath(QStringLiteral("marlowfin-menubar.socket"))));
+        QCOMPARE(m_instance->claim({}), SingleInstance::Role::Primary);
+        MenuBarController *menuBar = m_menuBar.get();
+        AppState *state = m_state.get();
+        m_delegate.reset(new AppDelegate({.menuBar = [menuBar] { menuBar->install(); }}, [state](QUrl url) {
+            return state->handleCallback(std::move(url));
+        }));
+        connect(m_instance.get(), &SingleInstance::urlsReceived, m_delegate.get(), &AppDelegate::openURLs);
+        m_delegate->applicationDidFinishLaunching();
+
+        QTRY_VERIFY(m_item->registered());
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->restoring(), 15000);
+    }
+
+    void cleanupTestCase()
+    {
+        m_delegate.reset();
+        m_instance.reset();
+        m_menuBar.reset();
+        m_item.reset();
+        m_engine.reset();
+        AppState::setShared(nullptr);
+        m_state.reset();
+        m_store.reset();
+    }
+
+    void signInThroughTheTrayAndASecondLaunch()
+    {
+        QCOMPARE(m_host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(),
+                 QStringLiteral("Marlowfin"));
+        openFromTheTray();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(findItem(popup()->contentItem(), QStringLiteral("connectView")));
+        saveScreenshot(popup(), QStringLiteral("popup-signed-out.png"));
+
+        signInThroughTheService();
+        if (QTest::currentTestFailed()) return;
 
         // Signed in: the tray item shows the payload's line.
-        QTRY_VERIFY_WITH_TIMEOUT(store.connected(), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(!store.lines().isEmpty() && !store.loading(), 15000);
-        QVERIFY(store.title() != QStringLiteral("Marlowfin"));
-        QTRY_COMPARE(host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), store.title());
-        QVERIFY(store.lines().first().startsWith(
-            store.title().chopped(store.title().endsWith(QChar(0x2026)) ? 1 : 0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->lines().isEmpty() && !m_store->loading(), 15000);
+        const QString title = m_store->title();
+        QVERIFY(title != QStringLiteral("Marlowfin"));
+        QTRY_COMPARE(m_host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), m_store->title());
+        QVERIFY(m_store->lines().first().startsWith(title.chopped(title.endsWith(QChar(0x2026)) ? 1 : 0)));
 
-        // The popup now shows the dashboard page, then Escape closes it.
-        QTRY_VERIFY(findItem(popup->contentItem(), QStringLiteral("dashboardPage")));
-        QTRY_COMPARE(popup->width(), qRound(menuBar.popover()->mainWidth()));
-        QVERIFY(popup->width() >= 600);
-        saveScreenshot(popup, QStringLiteral("popup-signed-in.png"));
-        QTest::keyClick(popup, Qt::Key_Escape);
-        QTRY_VERIFY(!popup->isVisible());
-        QVERIFY(!menuBar.frame()->ticking());
-        AppState::setShared(nullptr);
+        // The popup now shows the dashboard page with its figures, then Escape closes it.
+        seeTheFigures();
+        if (QTest::currentTestFailed()) return;
+        QTRY_COMPARE(popup()->width(), qRound(m_menuBar->popover()->mainWidth()));
+        QVERIFY(popup()->width() >= 600);
+        saveScreenshot(popup(), QStringLiteral("popup-signed-in.png"));
+        QTest::keyClick(popup(), Qt::Key_Escape);
+        QTRY_VERIFY(!popup()->isVisible());
+        QVERIFY(!m_menuBar->frame()->ticking());
+        // Closed with nothing loading: nothing may keep waking the app up.
+        QTRY_COMPARE(Tickers::find({popup(), m_store.get(), m_state.get(), m_menuBar.get()}), QStringList());
+    }
+
+    // Signing out tears the signed-in pages down while the popup is on screen; the app must survive it
+    // and show the same organisation's figures after the next sign-in.
+    void signOutFromSettingsAndInAgain()
+    {
+        QVERIFY(m_store->connected());
+        openFromTheTray();
+        if (QTest::currentTestFailed()) return;
+        seeTheFigures();
+        if (QTest::currentTestFailed()) return;
+
+        QQuickItem *settings = findItem(popup()->contentItem(), QStringLiteral("settingsButton"));
+        QVERIFY(settings);
+        click(popup(), settings);
+        QQuickItem *signOut = nullptr;
+        QTRY_VERIFY((signOut = findItem(popup()->contentItem(), QStringLiteral("signOutButton"))));
+        QTRY_VERIFY(shownOpacity(signOut) == 1);
+        click(popup(), signOut);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_store->connected(), 15000);
+        QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Not signed in")));
+        QTRY_COMPARE(m_host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(),
+                     QStringLiteral("Marlowfin"));
+
+        QQuickItem *done = findItem(popup()->contentItem(), QStringLiteral("settingsDoneButton"));
+        QVERIFY(done);
+        click(popup(), done);
+        QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Sign in with browser")));
+        QVERIFY(popup()->isVisible());
+
+        signInThroughTheService();
+        if (QTest::currentTestFailed()) return;
+        seeTheFigures();
+        if (QTest::currentTestFailed()) return;
+        QVERIFY(!shownTexts(popup()).contains(QStringLiteral("Not signed in")));
+        QVERIFY(popup()->isVisible());
     }
 };
 

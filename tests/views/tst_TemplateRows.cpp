@@ -126,8 +126,8 @@ private slots:
 
     void syncDetail()
     {
-        QCOMPARE(TemplateRows::syncDetail(true), QStringLiteral("Same template on web, iPhone and Mac"));
-        QCOMPARE(TemplateRows::syncDetail(false), QStringLiteral("This Mac keeps its own template"));
+        QCOMPARE(TemplateRows::syncDetail(true), QStringLiteral("Same template on web, iPhone and desktop"));
+        QCOMPARE(TemplateRows::syncDetail(false), QStringLiteral("This computer keeps its own template"));
     }
 };
 
