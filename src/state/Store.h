@@ -361,6 +361,7 @@ private:
     void updateBudgetProgress(bool on);
     void updateTemplateSync(const std::optional<TemplateSyncSetting> &setting);
     void syncTelemetry();
+    void followSnapshotScope();
     void expireSession();
     void showFailure(std::exception_ptr failure);
     void forgetOld();

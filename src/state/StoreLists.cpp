@@ -113,9 +113,6 @@ void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
     saveWorkspaces();
     setChart(std::nullopt);
 
-    if (m_user && m_services.snapshots)
-        m_services.snapshots->setScope(m_user->id + QLatin1Char(':') + workspaceId.value_or(QStringLiteral("-")));
-
     if (workspaceId) {
         if (!m_orgLists.contains(*workspaceId)) {
             if (const auto saved = savedLists(*workspaceId))

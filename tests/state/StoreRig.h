@@ -84,14 +84,16 @@ inline QStringList rpcOps(const QJsonArray &requests)
     return ops;
 }
 
-// Signs the rig in through the service as the browser would, and waits for the first refresh.
-inline bool signInThrough(SandboxProcess &sandbox, Rig &rig)
+// Signs the rig in through the service as the browser would (as the demo user unless another user id is
+// given), and waits for the first refresh.
+inline bool signInThrough(SandboxProcess &sandbox, Rig &rig, const QString &userId = {})
 {
     if (!rig.restored())
         return false;
     rig.store->signIn();
     const QUrl page = rig.browser.opened.last();
-    const QString code = sandbox.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+    const QString code =
+        sandbox.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")), userId);
     QUrl callback(Store::callbackURL);
     callback.setQuery(QStringLiteral("code=%1&state=%2").arg(code, QUrlQuery(page).queryItemValue(QStringLiteral("state"))));
     QCoro::waitFor(rig.store->handleCallback(callback));

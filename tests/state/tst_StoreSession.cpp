@@ -146,6 +146,61 @@ private slots:
         QVERIFY(!rig->store->error()->isEmpty());
     }
 
+    void signingInAgainShowsTheFigures_data()
+    {
+        QTest::addColumn<QString>("next");  // who signs in the second time; empty for the same user
+        QTest::addColumn<bool>("expired"); // the first login ends with a 401 rather than a sign-out
+
+        QTest::newRow("same user after signing out") << QString() << false;
+        QTest::newRow("another user after signing out") << QStringLiteral("usr_sam") << false;
+        QTest::newRow("same user after expiry") << QString() << true;
+        QTest::newRow("another user after expiry") << QStringLiteral("usr_sam") << true;
+    }
+
+    void signingInAgainShowsTheFigures()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, expired);
+        const QString userId = next.isEmpty() ? QStringLiteral("usr_demo") : next;
+
+        // Both shown dashboards must be the service's figures for that user, cached under that user.
+        const auto showsFiguresOf = [&](Rig &rig) {
+            QVERIFY(rig.store->connected());
+            QCOMPARE(rig.store->user()->id, userId);
+            QVERIFY2(!rig.store->error(), qPrintable(rig.store->error().value_or(QString())));
+            QVERIFY(rig.store->activeWorkspaceId());
+            QCOMPARE(rig.snapshots.scope(),
+                     std::optional<QString>(userId + QLatin1Char(':') + *rig.store->activeWorkspaceId()));
+            QVERIFY(rig.store->payload());
+            const Payload served =
+                QCoro::waitFor(rig.api.payload(rig.store->baseURL(), rig.store->period(), QString(),
+                                               rig.store->lineTemplateValue(), rig.store->templateCards()));
+            QCOMPARE(rig.store->payload()->lines, served.lines);
+        };
+
+        QNetworkAccessManager network; // one cookie store for both launches
+        {
+            auto rig = launch(&network);
+            QVERIFY(signIn(*rig));
+            if (expired) {
+                QVERIFY(sandbox->revokeUser(rig->store->user()->id) > 0);
+                QCoro::waitFor(rig->store->refresh(false));
+                QVERIFY(!rig->store->connected());
+            } else {
+                QCoro::waitFor(rig->store->disconnect());
+            }
+            QVERIFY(signInThrough(*sandbox, *rig, next));
+            showsFiguresOf(*rig);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(!rig->store->loading());
+            rig->settings.sync();
+        }
+        auto relaunched = launch(&network);
+        QVERIFY(relaunched->restored());
+        showsFiguresOf(*relaunched);
+    }
+
     void launchOfflineShowsTheCachedDashboard()
     {
         std::optional<Payload> shown;

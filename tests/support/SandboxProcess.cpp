@@ -206,9 +206,11 @@ QJsonArray SandboxProcess::ingested()
     return control("GET", "ingest").toArray();
 }
 
-QString SandboxProcess::mintCode(const QString &challenge)
+QString SandboxProcess::mintCode(const QString &challenge, const QString &userId)
 {
-    return control("POST", "code", {{"challenge", challenge}}).toObject().value("code").toString();
+    QJsonObject body{{"challenge", challenge}};
+    if (!userId.isEmpty()) body.insert("user", userId);
+    return control("POST", "code", body).toObject().value("code").toString();
 }
 
 QString SandboxProcess::mintSession(const QString &workspaceId)

@@ -74,8 +74,9 @@ public:
     void clearRequests();
     QJsonObject injectAlert(const QJsonObject &fields = {});
     QJsonArray ingested();
-    // A one-time sign-in code for the demo user bound to an S256 challenge, as the sign-in page makes.
-    QString mintCode(const QString &challenge);
+    // A one-time sign-in code bound to an S256 challenge, as the sign-in page makes; for the demo user
+    // unless another user id ("usr_sam") is given.
+    QString mintCode(const QString &challenge, const QString &userId = {});
 
     // A fresh signed-in session of the demo user: the "name=value" cookie text, and the same as a cookie
     // for a client's cookie jar.
