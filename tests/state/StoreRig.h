@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FakeSecretStore.h"
 #include "SandboxProcess.h"
 #include "backend/API.h"
+#include "backend/CookieJar.h"
 #include "backend/SnapshotClient.h"
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
@@ -35,13 +37,17 @@ public:
 };
 
 // One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
-// folder are two launches of the app.
+// folder are two launches of the app; they keep the login across launches either in one shared
+// network, or as the app does, in the keyring (a secret store both rigs are given).
 struct Rig {
-    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr)
-        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
+    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr,
+        SecretStore *secrets = nullptr, std::chrono::milliseconds patience = CookieJar::defaultPatience)
+        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat), jar(secrets, nullptr, patience),
           network(sharedNetwork ? sharedNetwork : &ownNetwork),
           snapshots(network, folder + QStringLiteral("/snapshots"), &settings), api(network, &snapshots)
     {
+        if (!sharedNetwork)
+            jar.attach(&ownNetwork);
         settings.setValue(QStringLiteral("serverURL"), server.toString());
         store = std::make_unique<Store>(Store::Services{
             &settings, nullptr, &api, &snapshots, &browser, &power, nullptr, nullptr, &clock});
@@ -53,6 +59,7 @@ struct Rig {
     }
 
     QSettings settings;
+    CookieJar jar; // the cookies of `ownNetwork`
     QNetworkAccessManager ownNetwork;
     QNetworkAccessManager *network;
     SnapshotClient snapshots;

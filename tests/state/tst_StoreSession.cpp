@@ -1,6 +1,7 @@
 #include "SandboxProcess.h"
 #include "StoreRig.h"
 #include "backend/API.h"
+#include "backend/ServiceRequest.h"
 #include "backend/SnapshotClient.h"
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
@@ -199,6 +200,111 @@ private slots:
         auto relaunched = launch(&network);
         QVERIFY(relaunched->restored());
         showsFiguresOf(*relaunched);
+    }
+
+    // Whatever goes wrong while signing out, the next launch is signed out.
+    void signOutHolds_data()
+    {
+        QTest::addColumn<QString>("trouble");
+
+        QTest::newRow("service unreachable") << "offline";
+        QTest::newRow("quit before the service answers") << "quit";
+        QTest::newRow("keyring failed once before") << "keyring failed";
+        QTest::newRow("keyring slow when quitting") << "keyring slow";
+    }
+
+    void signOutHolds()
+    {
+        QFETCH(QString, trouble);
+        FakeSecretStore keyring;
+        const QUrl base = sandbox->baseUrl();
+        Rig rig(dir->path(), base, nullptr, &keyring);
+        QVERIFY(signIn(rig));
+        // The service may also set cookies on other paths.
+        QNetworkCookie api("marlowfin_pref", "1");
+        api.setPath(QStringLiteral("/api/"));
+        QVERIFY(rig.jar.setCookiesFromUrl({api}, base.resolved(QUrl(QStringLiteral("api/native/rpc")))));
+        QVERIFY(rig.jar.settle());
+        QVERIFY(keyring.items.contains(CookieJar::account));
+
+        if (trouble == QLatin1String("keyring failed")) {
+            keyring.failingWrites = 1;
+            QVERIFY(rig.jar.setCookiesFromUrl({QNetworkCookie("theme", "dark")}, base));
+            QTRY_COMPARE(keyring.failingWrites, 0);
+        } else if (trouble == QLatin1String("keyring slow")) {
+            keyring.hold();
+        } else {
+            // The logout never reaches the service, so the login would still work there.
+            QJsonObject fault{{"path", "/api/auth/logout"}, {"mode", "drop"}};
+            if (trouble == QLatin1String("quit"))
+                fault.insert("delayMs", 1000);
+            sandbox->injectFault(fault);
+        }
+
+        auto signingOut = rig.store->disconnect();
+        QVERIFY(!rig.store->connected());
+        if (trouble == QLatin1String("keyring slow"))
+            keyring.release(100);
+        QVERIFY(rig.jar.settle()); // as when the app quits
+        rig.settings.sync();
+
+        Rig next(dir->path(), base, nullptr, &keyring);
+        QVERIFY(next.restored());
+        QVERIFY(!next.store->connected());
+        QVERIFY(!next.store->payload());
+        QVERIFY(!next.settings.contains(QStringLiteral("lastUser")));
+        QVERIFY(!next.settings.contains(SnapshotClient::scopeKey));
+        QCOMPARE(next.store->title(), QStringLiteral("Marlowfin"));
+        QVERIFY(!keyring.items.contains(CookieJar::account));
+        QCoro::waitFor(signingOut);
+    }
+
+    // A launch whose login cannot be read from the keyring stays signed in on the cached dashboard,
+    // and reads the login again.
+    void unreadableLoginKeepsTheUser_data()
+    {
+        QTest::addColumn<bool>("slow"); // answers only after requests stopped waiting; else locked
+
+        QTest::newRow("keyring answers late") << true;
+        QTest::newRow("keyring locked") << false;
+    }
+
+    void unreadableLoginKeepsTheUser()
+    {
+        QFETCH(bool, slow);
+        FakeSecretStore keyring;
+        std::optional<Payload> shown;
+        {
+            Rig first(dir->path(), sandbox->baseUrl(), nullptr, &keyring);
+            QVERIFY(signIn(first));
+            shown = first.store->payload();
+            QVERIFY(first.jar.settle());
+            first.settings.sync();
+        }
+        if (slow)
+            keyring.hold();
+        else
+            keyring.locked = true;
+
+        // Requests wait 100 ms for the keyring here; a keyring answering after 10 s is as late as this.
+        Rig next(dir->path(), sandbox->baseUrl(), nullptr, &keyring, std::chrono::milliseconds(100));
+        QVERIFY(next.restored());
+        QVERIFY(next.store->connected());
+        QCOMPARE(next.store->user()->id, QStringLiteral("usr_demo"));
+        QVERIFY(next.settings.contains(QStringLiteral("lastUser")));
+        QCOMPARE(next.store->payload(), shown);
+        QCOMPARE(next.store->error(), std::optional<QString>(ServiceRequest::loginUnread));
+
+        if (slow) {
+            keyring.release();
+            QTRY_VERIFY(!next.jar.loginUnknown());
+        } else {
+            keyring.locked = false;
+        }
+        QCoro::waitFor(next.store->refresh(false));
+        QVERIFY(next.store->connected());
+        QVERIFY2(!next.store->error(), qPrintable(next.store->error().value_or(QString())));
+        QVERIFY(next.store->payload());
     }
 
     void launchOfflineShowsTheCachedDashboard()
