@@ -52,6 +52,11 @@ Reply ControlApi::handle(const QString &method, const QString &action, const QBy
         return fault ? Reply::json(200, fault->toJson()) : Reply::error(400, error);
     }
     if (method == "GET" && action == "faults") return Reply::json(200, m_state.faults.list());
+    if (method == "POST" && action == "release") {
+        ++m_state.releases;
+        m_state.released.notify_all();
+        return Reply::json(200, QJsonObject{{"ok", true}});
+    }
     if (method == "DELETE" && action == "faults") {
         m_state.faults.clear();
         return Reply::json(200, QJsonObject{{"ok", true}});

@@ -131,6 +131,12 @@ void Server::serve(const httplib::Request &request, httplib::Response &response,
         fault = m_state.faults.take(path, op);
     }
     if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->held) {
+        std::unique_lock lock(m_state.mutex);
+        const int releases = m_state.releases;
+        m_state.released.wait_for(lock, std::chrono::minutes(2),
+                                  [&] { return m_state.releases != releases; });
+    }
 
     if (fault && fault->mode == Fault::Mode::Status) {
         Reply reply = fault->body.isEmpty() ? Reply::error(fault->status, "Injected failure")

@@ -266,7 +266,8 @@ void Store::setRefreshMinutes(int minutes)
     writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged);
     schedule();
 }
-qint64 Store::refreshIntervalSeconds() const { return qint64(std::max(refreshMinutes(), 1)) * 60; }
+// At most a day: the timer's interval is an int of milliseconds, which larger values overflow.
+qint64 Store::refreshIntervalSeconds() const { return qint64(std::clamp(refreshMinutes(), 1, maxRefreshMinutes)) * 60; }
 int Store::lineIndex() const { return intOr(setting(kLineIndex, 0), 0); }
 void Store::setLineIndex(int index) { writeSetting(kLineIndex, index, &Store::lineIndexChanged); }
 int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }

@@ -14,6 +14,14 @@ QJsonObject fault(const QString &op, const QString &message, int delayMs = 0)
     return faultSpec;
 }
 
+// The same failure, answered only when the test releases it.
+QJsonObject heldFault(const QString &op, const QString &message)
+{
+    QJsonObject faultSpec = fault(op, message);
+    faultSpec.insert("held", true);
+    return faultSpec;
+}
+
 } // namespace
 
 // Organisation switching, scope picks and the settings saved on the service, against a real sandbox.
@@ -51,8 +59,14 @@ private slots:
         sandbox->clearRequests();
     }
 
+    bool requested(const QString &op)
+    {
+        return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).contains(op);
+    }
+
     void cleanup()
     {
+        sandbox->releaseHeld();
         QTRY_VERIFY(!store().loading());
         rig.reset();
     }
@@ -142,12 +156,13 @@ private slots:
     void olderChartSaveFailingChangesNothing()
     {
         QTRY_VERIFY(store().chart());
-        sandbox->injectFault(fault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow failure"), 400));
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow failure")));
         auto first = store().setChartSetting(QStringLiteral("bar"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         // The first save must reach the service (and its fault) before the second starts.
-        QTRY_VERIFY(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).contains(QStringLiteral("dashboard.setFields")));
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
         auto second = store().setChartSetting(std::nullopt, std::nullopt, std::nullopt, false, std::nullopt);
         QCoro::waitFor(second);
+        sandbox->releaseHeld();
         QCoro::waitFor(first);
         QVERIFY2(!store().error(), qPrintable(store().error().value_or("")));
         QTRY_VERIFY(store().chart() && store().chart()->data.display);
@@ -214,6 +229,100 @@ private slots:
         QCoro::waitFor(store().toggleSourceColumn(QStringLiteral("spend")));
         QCOMPARE(store().sourcesTable(), before);
         QVERIFY(sandbox->requests(QStringLiteral("/api/native/rpc")).isEmpty());
+    }
+
+    // A save that fails after the user moved on rolls back nothing: the previous table or chart
+    // belongs to the scope it was shown for.
+    void failedSaveAfterAScopeChangeKeepsTheNewScope_data()
+    {
+        QTest::addColumn<bool>("columns"); // a table column save, else a chart setting save
+        QTest::newRow("table columns, other period") << true;
+        QTest::newRow("chart settings, other organisation") << false;
+    }
+
+    void failedSaveAfterAScopeChangeKeepsTheNewScope()
+    {
+        QFETCH(bool, columns);
+        QVERIFY(store().sourcesTable());
+        QTRY_VERIFY(store().chart());
+        const auto tableBefore = store().sourcesTable();
+        const auto chartBefore = store().chart();
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("read only")));
+
+        auto saving = columns ? store().toggleSourceColumn(tableBefore->groups.last().columns.last().key)
+                              : store().setChartSetting(QStringLiteral("bar"), std::nullopt, std::nullopt,
+                                                        std::nullopt, std::nullopt);
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        if (columns)
+            QCoro::waitFor(store().selectTimeframe(QStringLiteral("last_7")));
+        else
+            QCoro::waitFor(store().selectWorkspace(otherWorkspace()));
+        QTRY_VERIFY(!store().loading());
+        const auto tableNow = store().sourcesTable();
+        const auto chartNow = store().chart();
+        QVERIFY(tableNow != tableBefore);
+
+        sandbox->releaseHeld();
+        QCoro::waitFor(saving);
+        QVERIFY(store().error() && store().error()->endsWith(QStringLiteral("read only")));
+        QCOMPARE(store().sourcesTable(), tableNow);
+        if (!columns) {
+            QVERIFY(store().chart() != chartBefore);
+            QCOMPARE(store().chart(), chartNow);
+        }
+    }
+
+    // A chart fetched before a save started answers after it: the change on screen stays.
+    void obsoleteChartFetchKeepsTheChange()
+    {
+        QTRY_VERIFY(store().chart());
+        QTRY_VERIFY(!store().loading());
+        const DashboardChart before = *store().chart();
+        const QString field = before.selected.first();
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow")));
+
+        auto fetching = store().fetchChart(store().period());
+        auto toggling = store().toggleChartField(field);
+        const auto changed = store().chart();
+        QVERIFY(!changed->selected.contains(field));
+        QCoro::waitFor(fetching);
+        QCOMPARE(store().chart(), changed);
+
+        sandbox->releaseHeld();
+        QCoro::waitFor(toggling);
+    }
+
+    // Saving columns works when the service has no separate table and the payload embeds one.
+    void columnSaveWithoutATableKeepsTheEmbeddedOne()
+    {
+        QVERIFY(store().sourcesTable());
+        const QString column = store().sourcesTable()->groups.last().columns.last().key;
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.sourcesTable"}, {"mode", "status"},
+                              {"status", 200}, {"body", "{\"data\":null}"}});
+
+        QCoro::waitFor(store().toggleSourceColumn(column));
+        QVERIFY2(!store().error(), qPrintable(store().error().value_or(QString())));
+        QVERIFY(store().sourcesTable());
+        QVERIFY(!store().sourcesTable()->groups.isEmpty());
+        QVERIFY(store().sourcesTable()->picked);
+        QVERIFY(!store().sourcesTable()->picked->contains(column));
+    }
+
+    // After signing out and in again, organisations opened before load their lists again.
+    void signingInAgainLoadsTheListsAgain()
+    {
+        const QString first = *store().activeWorkspaceId();
+        const QString second = otherWorkspace();
+        QCoro::waitFor(store().selectWorkspace(second));
+        QCoro::waitFor(store().selectWorkspace(first));
+        QTRY_VERIFY(!store().loading());
+        QCoro::waitFor(store().disconnect());
+        QVERIFY(signInThrough(*sandbox, *rig));
+
+        QCoro::waitFor(store().selectWorkspace(second));
+        QTRY_VERIFY(!store().loading());
+        QVERIFY(!store().accounts().isEmpty());
+        QVERIFY(!store().templates().isEmpty());
     }
 
     void prefetchStopsWhenTheOrganisationChanges()

@@ -168,6 +168,11 @@ int SandboxProcess::injectFault(const QJsonObject &faultSpec)
     return control("POST", "fault", faultSpec).toObject().value("id").toInt(-1);
 }
 
+void SandboxProcess::releaseHeld()
+{
+    control("POST", "release");
+}
+
 void SandboxProcess::clearFaults()
 {
     control("DELETE", "faults");

@@ -65,9 +65,12 @@ public:
     QJsonObject publishVersion();
     QJsonObject bumpBuild();
     // Fault faultSpec: "path" (a prefix when ending in "*"), optional "op", "mode" (status, malformed,
-    // truncated, drop, delay), "status", "body", "delayMs", "once" (default true) or "count".
+    // truncated, drop, delay), "status", "body", "delayMs", "held" (the answer waits for releaseHeld), "once"
+    // (default true) or "count".
     int injectFault(const QJsonObject &faultSpec);
     void clearFaults();
+    // Lets answers held by faults with "held" true go.
+    void releaseHeld();
     int revokeSession(const QString &cookie);
     int revokeUser(const QString &userId);
     QJsonArray requests(const QString &pathPrefix = {});
