@@ -654,6 +654,63 @@ private slots:
         QCOMPARE(next->stageMarks(), QStringLiteral("bars"));
     }
 
+    void applyTemplateSync_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("templateId"); // empty: none
+        QTest::addColumn<QString>("expected");   // the dashboard template afterwards
+        QTest::addColumn<int>("lineIndex");
+
+        QTest::newRow("known template") << true << "mine" << "mine" << 0;
+        QTest::newRow("unknown template ignored") << true << "gone" << "ours" << 2;
+        QTest::newRow("web always accepted") << true << "web" << "web" << 0;
+        QTest::newRow("disabled") << false << "mine" << "ours" << 2;
+        QTest::newRow("no template") << true << "" << "ours" << 2;
+        QTest::newRow("already chosen") << true << "ours" << "ours" << 2;
+    }
+
+    void applyTemplateSync()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, templateId);
+        QFETCH(QString, expected);
+        QFETCH(int, lineIndex);
+
+        auto store = restoredStore();
+        store->setTemplates({::dashboardTemplate("ours", {{"spend"}}), ::dashboardTemplate("mine", {{"roas"}})});
+        store->setDashboardTemplate(QStringLiteral("ours"));
+        store->setLineIndex(2);
+        const TemplateSyncSetting setting{enabled, templateId.isEmpty() ? std::nullopt : std::optional<QString>(templateId)};
+        store->applyTemplateSync(setting);
+        QCOMPARE(store->templateSync(), std::optional<TemplateSyncSetting>(setting));
+        QCOMPARE(store->dashboardTemplate(), expected);
+        QCOMPARE(store->lineIndex(), lineIndex);
+    }
+
+    // New baselines recolour the table already on screen.
+    void newBaselinesRecolourTheTableOnScreen()
+    {
+        using Cell = SourcesTablePayload::Cell;
+        SourcesTablePayload table;
+        SourcesTablePayload::Row row;
+        row.id = QStringLiteral("meta");
+        row.cells = {{"funnel_blended_roas", Cell{"1.20x", "success", 1.2}}};
+        table.rows = {row};
+        auto store = restoredStore();
+        store->setSourcesTable(table);
+        QSignalSpy changes(store.get(), &Store::sourcesTableChanged);
+
+        AdAccountList list;
+        list.accounts = {account("a", "facebook")};
+        list.roasBaselines = QMap<QString, double>{{"funnel_blended_roas", 1.5}};
+        store->keepAccounts(list);
+        QCOMPARE(store->sourcesTable()->rows.at(0).cells.value("funnel_blended_roas").tone,
+                 std::optional<QString>(QStringLiteral("destructive")));
+        QCOMPARE(changes.size(), 1);
+        store->keepAccounts(list); // the same baselines again change nothing
+        QCOMPARE(changes.size(), 1);
+    }
+
     void restoreWithoutRememberedUserIgnoresSavedWorkspaces()
     {
         settings->setValue(QStringLiteral("workspaceList"),
