@@ -504,6 +504,167 @@ private slots:
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
     }
 
+    // The organisation an earlier version had chosen is selected once the list is known.
+    void legacyWorkspaceIsSelectedOnce_data()
+    {
+        QTest::addColumn<QString>("legacy"); // "other": the second organisation
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("adopted");
+        QTest::addColumn<bool>("forgotten");
+
+        QTest::newRow("another organisation") << "other" << false << true << true;
+        QTest::newRow("select refused") << "other" << true << false << false;
+        QTest::newRow("not in the list") << "org_gone" << false << false << true;
+    }
+
+    void legacyWorkspaceIsSelectedOnce()
+    {
+        QFETCH(QString, legacy);
+        QFETCH(bool, refused);
+        QFETCH(bool, adopted);
+        QFETCH(bool, forgotten);
+
+        const QJsonArray organisations = sandbox->state()[QStringLiteral("organisations")].toArray();
+        const QString first = organisations.first()[QStringLiteral("id")].toString();
+        if (legacy == QLatin1String("other"))
+            legacy = organisations.last()[QStringLiteral("id")].toString();
+        auto rig = launch();
+        rig->store->setLegacyWorkspaceId(legacy);
+        if (refused)
+            sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "workspaces.select"}, {"mode", "status"}, {"status", 500}});
+        QVERIFY(signIn(*rig));
+        QCOMPARE(rig->store->activeWorkspaceId(), std::optional<QString>(adopted ? legacy : first));
+        QCOMPARE(rig->store->legacyWorkspaceId(), forgotten ? QString() : legacy);
+        QCOMPARE(rig->store->payload()->dashboard->workspaceName, rig->store->currentWorkspace()->name);
+        QVERIFY(!rig->store->error());
+    }
+
+    // A scope change shows cached data at once, and refreshes only data older than one interval.
+    void pickChangedRefreshesOnlyStaleData_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("2 minutes old") << 120 << 0;
+        QTest::newRow("6 minutes old") << 360 << 1;
+    }
+
+    void pickChangedRefreshesOnlyStaleData()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, fetches);
+
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        const auto shown = rig->store->payload();
+        QTRY_VERIFY(!rig->store->loading());
+        rig->store->setPayload(std::nullopt);
+        sandbox->clearRequests();
+        rig->clock.advance(seconds);
+        auto picking = rig->store->pickChanged(false);
+        QCOMPARE(rig->store->payload(), shown); // before any answer
+        QCoro::waitFor(picking);
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), fetches);
+    }
+
+    void chartFetches()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        Store &store = *rig->store;
+        QTRY_VERIFY(store.chart());
+        QTRY_VERIFY(!store.loading());
+        const auto chart = store.chart();
+        const auto chartRequests = [&] {
+            return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).count(QStringLiteral("dashboard.chart"));
+        };
+
+        // The same chart is not asked for twice at once.
+        sandbox->clearRequests();
+        auto first = store.fetchChart(store.period());
+        auto second = store.fetchChart(store.period());
+        QCoro::waitFor(second);
+        QCoro::waitFor(first);
+        QCOMPARE(chartRequests(), 1);
+
+        // A failure keeps the chart that was there.
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        QCoro::waitFor(store.fetchChart(store.period()));
+        QCOMPARE(store.chart(), chart);
+
+        // Without one, nothing is shown, and the next load asks again.
+        store.setPeriod(QStringLiteral("last_14"));
+        sandbox->clearRequests();
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        QCoro::waitFor(store.fetchChart(store.period()));
+        QVERIFY(!store.chart());
+        QCoro::waitFor(store.loadChart(false));
+        QCOMPARE(chartRequests(), 2);
+        QVERIFY(store.chart());
+    }
+
+    // At launch a cached all-accounts dashboard is narrowed to the picked accounts before any request.
+    void launchNarrowsTheCachedDashboard_data()
+    {
+        QTest::addColumn<bool>("platformPicked");
+        QTest::newRow("accounts picked") << false;
+        QTest::newRow("a platform picked too") << true;
+    }
+
+    void launchNarrowsTheCachedDashboard()
+    {
+        QFETCH(bool, platformPicked);
+        Payload served;
+        {
+            auto first = launch();
+            QVERIFY(signIn(*first));
+            const QString account = first->store->accounts().first().id;
+            first->store->setAccountIds(account);
+            if (platformPicked)
+                first->store->setPlatformIds(first->store->accounts().last().platform);
+            served = QCoro::waitFor(first->api.payload(first->store->baseURL(), first->store->period(),
+                                                       first->store->effectiveAccounts(),
+                                                       first->store->lineTemplateValue(), first->store->templateCards()));
+            QTRY_VERIFY(!first->store->loading());
+            first->settings.sync();
+        }
+        // Nothing listens on port 9: only the cache can answer.
+        auto second = launch(nullptr, QUrl(QStringLiteral("http://127.0.0.1:9")));
+        QVERIFY(second->restored());
+        if (platformPicked) {
+            QVERIFY(!second->store->payload());
+        } else {
+            QVERIFY(second->store->payload());
+            QCOMPARE(second->store->payload()->lines, served.lines);
+        }
+    }
+
+    // Data that arrives after the scope changed is cached for that scope, not shown.
+    void scopeChangeDuringAFetchCachesTheAnswer()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        Store &store = *rig->store;
+        QTRY_VERIFY(!store.loading());
+        const auto before = store.payload();
+        sandbox->advanceClock(3'600'000); // new figures
+        sandbox->injectFault({{"path", "/api/snapshot/*"}, {"mode", "delay"}, {"held", true}});
+        sandbox->clearRequests();
+
+        auto refreshing = store.refresh(false);
+        QTRY_COMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 1);
+        store.setPeriod(QStringLiteral("yesterday"));
+        sandbox->releaseHeld();
+        QCoro::waitFor(refreshing);
+        QCOMPARE(store.payload(), before);
+
+        store.setPeriod(QStringLiteral("today"));
+        sandbox->clearRequests();
+        QVERIFY(store.showCached());
+        QVERIFY(store.payload() != before);
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+    }
+
     void signOutOfflineForgetsEverything()
     {
         SandboxProcess own;
