@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -120,22 +121,39 @@ QCoro::Task<void> CookieJar::flushed()
 bool CookieJar::settle(std::chrono::milliseconds bound)
 {
     if (!m_store) return true;
-    if (m_dirty && !m_saving) saveLoop();
-    if (!m_saving) return !m_dirty;
-    QEventLoop loop;
-    QTimer timer;
-    timer.setSingleShot(true);
-    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(this, &CookieJar::savedChanged, &loop, &QEventLoop::quit);
-    timer.start(bound);
-    loop.exec();
+    const QDeadlineTimer deadline(bound);
+    bool retried = false;
+    while (m_saving || m_dirty) {
+        if (!m_saving) {
+            // Unsaved after a failure, or waiting for the saved cookies to be read: one more try.
+            if (retried) break;
+            retried = true;
+            saveLoop();
+            if (!m_saving && !m_restoring) break;
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0) break;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &CookieJar::savedChanged, &loop, &QEventLoop::quit);
+        connect(this, &CookieJar::readFinished, &loop, &QEventLoop::quit);
+        timer.start(int(remaining));
+        loop.exec();
+        if (deadline.hasExpired()) break;
+    }
     return !m_saving && !m_dirty;
 }
 
 QList<QNetworkCookie> CookieJar::removeCookiesFor(const QUrl &url)
 {
     const QString host = url.host();
-    if (!m_restored) m_forgottenHosts.insert(host);
+    if (!m_restored) {
+        // The saved copy, once read, is written back without them.
+        m_forgottenHosts.insert(host);
+        changed();
+    }
     QList<QNetworkCookie> removed;
     for (const QNetworkCookie &cookie : allCookies()) {
         if (belongsTo(cookie, host) && deleteCookie(cookie)) removed.append(cookie);

@@ -313,10 +313,10 @@ private slots:
         wait(jar.ensureRestored());
 
         jar.removeCookiesFor(service);
-        store.release();
-        QTRY_VERIFY(!jar.loginUnknown());
+        store.release(100);
+        QVERIFY(jar.settle()); // quitting waits for the read and the removal after it
+        QVERIFY(!jar.loginUnknown());
         QVERIFY(jar.cookiesForUrl(service).isEmpty());
-        QVERIFY(jar.settle());
         QVERIFY(!store.items.contains(CookieJar::account));
     }
 

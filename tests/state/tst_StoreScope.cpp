@@ -317,6 +317,7 @@ private slots:
         QCoro::waitFor(fetching);
         QCOMPARE(store().chart(), changed);
 
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
         sandbox->releaseHeld();
         QCoro::waitFor(toggling);
     }
@@ -450,6 +451,7 @@ private slots:
         QCOMPARE(shownColours, colours);
         QCOMPARE(shownKinds, kinds);
 
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
         sandbox->releaseHeld();
         QCoro::waitFor(saving);
         QCOMPARE(store().chart(), std::optional<DashboardChart>(chartFixture()));
@@ -485,6 +487,7 @@ private slots:
 
         auto saving = store().toggleSourceColumn(column);
         QCOMPARE(store().sourcesTable()->picked, std::optional<QStringList>(picked));
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
         sandbox->releaseHeld();
         QCoro::waitFor(saving);
         QCOMPARE(store().sourcesTable(), std::optional<SourcesTablePayload>(table));
