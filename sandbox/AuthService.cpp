@@ -12,11 +12,16 @@ QString base64Url(const QByteArray &bytes)
 }
 } // namespace
 
-AuthService::AuthService() : m_demo{"usr_demo", "demo@marlowfin.test", "Dana Demo", "owner", "customer"} {}
+AuthService::AuthService()
+    : m_demo{"usr_demo", "demo@marlowfin.test", "Dana Demo", "owner", "customer"},
+      m_other{"usr_sam", "sam@marlowfin.test", "Sam Sample", "member", ""}
+{}
 
 const UserInfo *AuthService::user(const QString &id) const
 {
-    return id == m_demo.id ? &m_demo : nullptr;
+    if (id == m_demo.id) return &m_demo;
+    if (id == m_other.id) return &m_other;
+    return nullptr;
 }
 
 QString AuthService::randomToken(int bytes)

@@ -16,6 +16,8 @@ public:
     AuthService();
 
     const UserInfo &demoUser() const { return m_demo; }
+    // A second person in the same organisations, for switching users on one computer.
+    const UserInfo &otherUser() const { return m_other; }
     const UserInfo *user(const QString &id) const;
 
     QString issueCode(const QString &challenge, const QString &userId, qint64 nowMs);
@@ -41,6 +43,7 @@ private:
     };
 
     UserInfo m_demo;
+    UserInfo m_other;
     QHash<QString, Code> m_codes;
     QHash<QString, Session> m_sessions;
 };

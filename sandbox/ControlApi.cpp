@@ -52,6 +52,11 @@ Reply ControlApi::handle(const QString &method, const QString &action, const QBy
         return fault ? Reply::json(200, fault->toJson()) : Reply::error(400, error);
     }
     if (method == "GET" && action == "faults") return Reply::json(200, m_state.faults.list());
+    if (method == "POST" && action == "release") {
+        ++m_state.releases;
+        m_state.released.notify_all();
+        return Reply::json(200, QJsonObject{{"ok", true}});
+    }
     if (method == "DELETE" && action == "faults") {
         m_state.faults.clear();
         return Reply::json(200, QJsonObject{{"ok", true}});
@@ -76,8 +81,9 @@ Reply ControlApi::handle(const QString &method, const QString &action, const QBy
         QString challenge = request.value("challenge").toString();
         if (!AuthService::wellFormedChallenge(challenge))
             return Reply::error(400, "\"challenge\" must be an S256 PKCE challenge (43 characters)");
-        return Reply::json(
-            200, QJsonObject{{"code", m_state.auth.issueCode(challenge, m_state.auth.demoUser().id, now)}});
+        QString userId = request.value("user").toString(m_state.auth.demoUser().id);
+        if (!m_state.auth.user(userId)) return Reply::error(400, "Unknown user \"" + userId + "\"");
+        return Reply::json(200, QJsonObject{{"code", m_state.auth.issueCode(challenge, userId, now)}});
     }
     if (method == "POST" && action == "alert") return Reply::json(200, m_state.alerts.inject(request, now));
     if (method == "GET" && action == "ingest") return Reply::json(200, m_state.ingested);

@@ -25,5 +25,6 @@ QJsonObject Fault::toJson() const
                        {"mode", modeName(mode)},
                        {"status", status},
                        {"delayMs", delayMs},
+                       {"held", held},
                        {"remaining", remaining}};
 }

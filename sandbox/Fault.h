@@ -14,6 +14,7 @@ struct Fault {
     int status = 500;
     QString body;      // for Status: the body to send; empty gives a JSON error with a "message"
     int delayMs = 0;   // waited before answering, for every mode
+    bool held = false; // the answer waits until the control API releases held answers
     int remaining = 1; // answers left to spoil; -1 until cleared
 
     bool matches(const QString &requestPath, const QString &requestOp) const

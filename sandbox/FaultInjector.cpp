@@ -28,6 +28,7 @@ std::optional<Fault> FaultInjector::add(const QJsonObject &faultSpec, QString *e
     }
     fault.body = faultSpec.value("body").toString();
     fault.delayMs = std::clamp(faultSpec.value("delayMs").toInt(0), 0, 120000);
+    fault.held = faultSpec.value("held").toBool(false);
     bool once = faultSpec.value("once").toBool(true);
     fault.remaining = faultSpec.contains("count") ? std::max(1, faultSpec.value("count").toInt(1)) : (once ? 1 : -1);
     fault.id = m_nextId++;

@@ -123,14 +123,21 @@ void Server::serve(const httplib::Request &request, httplib::Response &response,
     const QString path = text(request.path);
     const bool control = path.startsWith(ControlApi::prefix);
     std::optional<Fault> fault;
+    int heldUnder = 0; // a release after the request is logged lets it go
     if (!control) {
         std::lock_guard lock(m_state.mutex);
         m_state.requests.record(logEntry(request, m_state.clock.now()));
         QString op =
             path == "/api/native/rpc" ? RpcHandler::opOf(QByteArray::fromStdString(request.body)) : QString();
         fault = m_state.faults.take(path, op);
+        heldUnder = m_state.releases;
     }
     if (fault && fault->delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault->delayMs));
+    if (fault && fault->held) {
+        std::unique_lock lock(m_state.mutex);
+        m_state.released.wait_for(lock, std::chrono::minutes(2),
+                                  [&] { return m_state.releases != heldUnder; });
+    }
 
     if (fault && fault->mode == Fault::Mode::Status) {
         Reply reply = fault->body.isEmpty() ? Reply::error(fault->status, "Injected failure")

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <condition_variable>
 #include <mutex>
 
 // Everything the service knows. Request handlers run on several threads and take `mutex` for the whole
@@ -20,6 +21,9 @@ struct ServiceState {
     explicit ServiceState(const SandboxOptions &options);
 
     std::mutex mutex;
+    // Answers held by a fault wait for `releases` to move on (under `mutex`).
+    std::condition_variable released;
+    int releases = 0;
     std::uint64_t seed;
     qint64 anchorDay;
     QString controlToken;

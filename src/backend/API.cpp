@@ -135,16 +135,29 @@ QCoro::Task<User> API::me(QUrl base)
 
 QCoro::Task<void> API::logout(QUrl base)
 {
+    // Everything local goes before the first suspension, so that the sign-out holds whatever the
+    // network does and however soon the application quits. The request carries the login itself.
+    QList<QNetworkCookie> login;
+    QNetworkCookieJar *jar = m_network->cookieJar();
+    if (auto *own = qobject_cast<CookieJar *>(jar)) {
+        login = own->removeCookiesFor(base);
+    } else {
+        QUrl root = base;
+        root.setPath(QStringLiteral("/"));
+        for (const QUrl &url : {base, root})
+            for (const QNetworkCookie &cookie : jar->cookiesForUrl(url))
+                if (jar->deleteCookie(cookie)) login.append(cookie);
+    }
+    m_snapshots->clear();
+
+    QNetworkRequest request = jsonRequest(base, QStringLiteral("api/auth/logout"));
+    if (!login.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(login));
     try {
-        auto sendTask = send(jsonRequest(base, QStringLiteral("api/auth/logout")), "POST", QByteArrayLiteral("{}"));
+        auto sendTask = send(request, "POST", QByteArrayLiteral("{}"));
         co_await sendTask;
     } catch (const std::exception &) {
-        // Signing out locally must work without the service.
+        // The login is gone here already; the service forgets it when it expires.
     }
-    QNetworkCookieJar *jar = m_network->cookieJar();
-    for (const QNetworkCookie &cookie : jar->cookiesForUrl(base))
-        jar->deleteCookie(cookie);
-    m_snapshots->clear();
 }
 
 QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts,

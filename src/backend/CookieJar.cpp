@@ -2,13 +2,30 @@
 
 #include "backend/SecretStore.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
+#include <QTimer>
+
+namespace {
+
+// Whether the cookie is sent to the host: set by it, or for a domain it belongs to.
+bool belongsTo(const QNetworkCookie &cookie, const QString &host)
+{
+    const QString domain = cookie.domain();
+    if (!domain.startsWith(QLatin1Char('.'))) return domain.compare(host, Qt::CaseInsensitive) == 0;
+    return host.compare(domain.mid(1), Qt::CaseInsensitive) == 0 ||
+           host.endsWith(domain, Qt::CaseInsensitive);
+}
+
+} // namespace
 
 CookieJar *CookieJar::shared()
 {
@@ -16,12 +33,17 @@ CookieJar *CookieJar::shared()
     return instance;
 }
 
-CookieJar::CookieJar(SecretStore *store, QObject *parent) : QNetworkCookieJar(parent), m_store(store)
+CookieJar::CookieJar(SecretStore *store, QObject *parent, std::chrono::milliseconds patience)
+    : QNetworkCookieJar(parent), m_store(store), m_patience(patience)
 {
     if (!m_store) {
         m_persistence = Persistence::SessionOnly;
         m_restored = true;
+        return;
     }
+    // A sign-out deletes the saved login in the background; quitting must not cut that short.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [this] { settle(); });
 }
 
 void CookieJar::attach(QNetworkAccessManager *network)
@@ -34,38 +56,60 @@ void CookieJar::attach(QNetworkAccessManager *network)
 QCoro::Task<void> CookieJar::ensureRestored()
 {
     if (m_restored) co_return;
-    if (m_restoring) {
-        co_await qCoro(this, &CookieJar::restoredChanged);
-        co_return;
+    if (!m_restoring) {
+        m_waited = false;
+        readSaved();
+        if (!m_restoring) co_return; // answered at once
     }
+    // A keyring waiting for an unlock prompt may answer much later; requests go on without the
+    // login meanwhile, and only the first ones of each attempt wait.
+    if (m_waited) co_return;
+    const auto answered = co_await qCoro(this, &CookieJar::readFinished, m_patience);
+    if (!answered) m_waited = true;
+}
+
+QCoro::Task<void> CookieJar::readSaved()
+{
     m_restoring = true;
     auto readTask = m_store->read(account);
     const SecretStore::ReadResult result = co_await readTask;
     switch (result.status) {
     case SecretStore::Status::Found: {
-        // Cookies the service set meanwhile are newer than the saved ones.
+        // Cookies the service set meanwhile are newer than the saved ones, and a sign-out made
+        // meanwhile holds.
         const QList<QNetworkCookie> current = allCookies();
         const QDateTime now = QDateTime::currentDateTimeUtc();
         for (const QNetworkCookie &cookie : deserialize(result.value)) {
             const bool known = std::any_of(current.cbegin(), current.cend(), [&](const QNetworkCookie &c) {
                 return c.hasSameIdentifier(cookie);
             });
-            if (!known && (cookie.isSessionCookie() || cookie.expirationDate() > now))
+            if (!known && !forgotten(cookie) && (cookie.isSessionCookie() || cookie.expirationDate() > now))
                 QNetworkCookieJar::insertCookie(cookie);
         }
+        if (!m_forgottenHosts.isEmpty()) {
+            m_forgottenHosts.clear();
+            m_dirty = true; // the saved copy still holds what was signed out of
+        }
         setPersistence(Persistence::Keyring);
+        m_restored = true;
         break;
     }
     case SecretStore::Status::NotFound:
+        m_forgottenHosts.clear();
         setPersistence(Persistence::Keyring);
+        m_restored = true;
         break;
     case SecretStore::Status::Unavailable:
+        // Locked, slow or absent: read again on the next request.
         setPersistence(Persistence::SessionOnly);
         break;
     }
     m_restoring = false;
-    m_restored = true;
-    emit restoredChanged();
+    emit readFinished();
+    if (m_restored) {
+        emit restoredChanged();
+        if (m_dirty && !m_saving) saveLoop();
+    }
 }
 
 QCoro::Task<void> CookieJar::flushed()
@@ -74,23 +118,72 @@ QCoro::Task<void> CookieJar::flushed()
         co_await qCoro(this, &CookieJar::savedChanged);
 }
 
-void CookieJar::removeCookiesFor(const QUrl &url)
+bool CookieJar::settle(std::chrono::milliseconds bound)
 {
-    for (const QNetworkCookie &cookie : cookiesForUrl(url))
-        deleteCookie(cookie);
+    if (!m_store) return true;
+    const QDeadlineTimer deadline(bound);
+    bool retried = false;
+    while (m_saving || m_dirty) {
+        if (!m_saving) {
+            // Unsaved after a failure, or waiting for the saved cookies to be read: one more try.
+            if (retried) break;
+            retried = true;
+            saveLoop();
+            if (!m_saving && !m_restoring) break;
+        }
+        const qint64 remaining = deadline.remainingTime();
+        if (remaining <= 0) break;
+        QEventLoop loop;
+        QTimer timer;
+        timer.setSingleShot(true);
+        connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        connect(this, &CookieJar::savedChanged, &loop, &QEventLoop::quit);
+        connect(this, &CookieJar::readFinished, &loop, &QEventLoop::quit);
+        timer.start(int(remaining));
+        loop.exec();
+        if (deadline.hasExpired()) break;
+    }
+    return !m_saving && !m_dirty;
+}
+
+QList<QNetworkCookie> CookieJar::removeCookiesFor(const QUrl &url)
+{
+    const QString host = url.host();
+    if (!m_restored) {
+        // The saved copy, once read, is written back without them.
+        m_forgottenHosts.insert(host);
+        changed();
+    }
+    QList<QNetworkCookie> removed;
+    for (const QNetworkCookie &cookie : allCookies()) {
+        if (belongsTo(cookie, host) && deleteCookie(cookie)) removed.append(cookie);
+    }
+    return removed;
+}
+
+bool CookieJar::forgotten(const QNetworkCookie &cookie) const
+{
+    return std::any_of(m_forgottenHosts.cbegin(), m_forgottenHosts.cend(),
+                       [&](const QString &host) { return belongsTo(cookie, host); });
 }
 
 bool CookieJar::insertCookie(const QNetworkCookie &cookie)
 {
     const bool done = QNetworkCookieJar::insertCookie(cookie);
-    if (done) changed();
+    if (done) {
+        m_loginSet = true;
+        changed();
+    }
     return done;
 }
 
 bool CookieJar::updateCookie(const QNetworkCookie &cookie)
 {
     const bool done = QNetworkCookieJar::updateCookie(cookie);
-    if (done) changed();
+    if (done) {
+        m_loginSet = true;
+        changed();
+    }
     return done;
 }
 
@@ -103,7 +196,7 @@ bool CookieJar::deleteCookie(const QNetworkCookie &cookie)
 
 void CookieJar::changed()
 {
-    if (!m_store || m_persistence == Persistence::SessionOnly) return;
+    if (!m_store) return;
     m_dirty = true;
     if (!m_saving) saveLoop();
 }
@@ -111,14 +204,24 @@ void CookieJar::changed()
 QCoro::Task<void> CookieJar::saveLoop()
 {
     m_saving = true;
-    // Loading first keeps a write from replacing saved cookies that were never read.
-    co_await ensureRestored();
-    while (m_dirty && m_persistence != Persistence::SessionOnly) {
+    // Until the saved cookies are read, a write would replace cookies nobody has seen; the read
+    // saves the changes when it answers.
+    if (!m_restored) {
+        auto restoring = ensureRestored();
+        co_await restoring;
+    }
+    while (m_restored && m_dirty) {
         m_dirty = false;
         const QList<QNetworkCookie> kept = keptCookies();
         auto storing = kept.isEmpty() ? m_store->remove(account) : m_store->write(account, serialize(kept));
         const bool stored = co_await storing;
-        if (!stored) setPersistence(Persistence::SessionOnly);
+        if (!stored) {
+            // Kept for the next change, or for quitting, to try again.
+            m_dirty = true;
+            setPersistence(Persistence::SessionOnly);
+            break;
+        }
+        setPersistence(Persistence::Keyring);
     }
     m_saving = false;
     emit savedChanged();

@@ -43,7 +43,9 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
                                                               QNetworkRequest request, QByteArray verb,
                                                               QByteArray body, const char *intervalName)
 {
-    if (auto *jar = qobject_cast<CookieJar *>(network->cookieJar())) co_await jar->ensureRestored();
+    auto *jar = qobject_cast<CookieJar *>(network->cookieJar());
+    if (jar) co_await jar->ensureRestored();
+    const bool withoutLogin = jar && jar->loginUnknown();
 
     Perf::Interval interval(intervalName, request.url().path());
     std::unique_ptr<QNetworkReply, DeleteLater> reply(body.isNull() && verb == "GET"
@@ -68,6 +70,10 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
 
     Response response;
     response.status = status.isValid() ? status.toInt() : 0;
+    // Sent without the saved login (keyring locked or slow), the service cannot know who asks; its 401
+    // must not sign the user out.
+    if (response.status == 401 && withoutLogin)
+        throw TransportError(loginUnread, QNetworkReply::AuthenticationRequiredError);
     response.body = reply->readAll();
     if (reply->hasRawHeader("ETag")) response.etag = reply->rawHeader("ETag");
     co_return response;

@@ -15,6 +15,8 @@ public:
     static constexpr int timeoutMs = 60'000;
     // The managers' own default, for requests made without a ServiceRequest.
     static constexpr int sessionTimeoutMs = 45'000;
+    static inline const QString loginUnread =
+        QStringLiteral("The login could not be read from the keyring. Unlock the keyring, or sign in again.");
 
     struct Response {
         int status = 0; // 0 when the answer was not HTTP
@@ -30,7 +32,8 @@ public:
     static QNetworkRequest make(const QUrl &url);
 
     // Sends the request once the saved login is loaded and waits for the answer, inside a Perf
-    // interval of the given name. Throws TransportError when no HTTP answer arrives.
+    // interval of the given name. Throws TransportError when no HTTP answer arrives, and when the
+    // service answers 401 while the saved login is still unread.
     static QCoro::Task<Response> perform(QNetworkAccessManager *network, QNetworkRequest request,
                                          QByteArray verb, QByteArray body, const char *intervalName);
 };

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
@@ -304,6 +305,8 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
     if (!cacheKey) throw SnapshotError::noScope();
 
     const int startedUnder = m_generation;
+    // A client gone meanwhile counts as a change of scope.
+    const QPointer<SnapshotClient> self(this);
     const std::optional<Stored> stored = load(*cacheKey);
     auto fetchTask = fetch(base, kind, params, workspace,
                                        stored ? std::optional<qint64>(stored->version) : std::nullopt);
@@ -312,7 +315,7 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
     bool etagRefetched = false; // a service that keeps answering a mismatched 304 gets one more try
     bool fullOnly = false;      // after a refused delta only a whole document will do
     for (;;) {
-        if (m_generation != startedUnder) throw CancellationError();
+        if (!self || m_generation != startedUnder) throw CancellationError();
 
         if (fullOnly && response.status != 200) throw SnapshotError::http(response.status);
 
@@ -336,7 +339,7 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
         // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
         QFuture<Answer> reading = QtConcurrent::run(&readAnswer, response.body, stored, fullOnly, *cacheKey);
         const Answer answer = co_await reading;
-        if (m_generation != startedUnder) throw CancellationError();
+        if (!self || m_generation != startedUnder) throw CancellationError();
         switch (answer.outcome) {
         case Answer::Outcome::InvalidJson:
             throw answer.decodeError;

@@ -20,10 +20,11 @@ QCoro::Task<QKeychain::Job *> finish(QKeychain::Job *job, std::chrono::milliseco
     co_return job;
 }
 
+// Only a desktop without any keyring stays that way; a locked one (access denied) or one that is slow
+// to answer may well answer the next call.
 bool keyringMissing(QKeychain::Error error)
 {
-    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented ||
-           error == QKeychain::OtherError || error == QKeychain::AccessDenied;
+    return error == QKeychain::NoBackendAvailable || error == QKeychain::NotImplemented;
 }
 
 } // namespace
@@ -39,10 +40,7 @@ QCoro::Task<SecretStore::ReadResult> KeyringSecretStore::read(QString account)
     job->setKey(account);
     auto finishTask = finish(job, m_timeout);
     QKeychain::Job *done = co_await finishTask;
-    if (!done) {
-        m_available = false;
-        co_return ReadResult{Status::Unavailable, {}};
-    }
+    if (!done) co_return ReadResult{Status::Unavailable, {}};
     ReadResult result;
     switch (job->error()) {
     case QKeychain::NoError:
@@ -85,10 +83,7 @@ QCoro::Task<std::optional<QKeychain::Error>> KeyringSecretStore::run(QKeychain::
 {
     auto finishTask = finish(job, m_timeout);
     QKeychain::Job *done = co_await finishTask;
-    if (!done) {
-        m_available = false;
-        co_return std::nullopt;
-    }
+    if (!done) co_return std::nullopt;
     const QKeychain::Error error = job->error();
     if (keyringMissing(error)) m_available = false;
     job->deleteLater();

@@ -8,9 +8,9 @@
 #include <optional>
 
 // The secret store on the desktop keyring (Secret Service through QtKeychain). Keyring calls can
-// hang (a locked keyring waiting for a prompt nobody answers), so each is bounded; once one fails
-// to answer or no keyring exists, the store answers "unavailable" for the rest of the run instead
-// of queueing more calls behind the stuck one.
+// hang (a locked keyring waiting for a prompt nobody answers), so each is bounded and then answers
+// "unavailable"; later calls are tried again, since the keyring may have been unlocked meanwhile.
+// Only a desktop without any keyring answers "unavailable" for the rest of the run.
 class KeyringSecretStore : public SecretStore {
 public:
     explicit KeyringSecretStore(QString service = SecretStore::service,

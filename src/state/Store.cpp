@@ -145,7 +145,11 @@ template <typename T> void Store::assign(T &field, const T &value, void (Store::
 
 // Published state
 
-void Store::setUser(const std::optional<User> &user) { assign(m_user, user, &Store::userChanged); }
+void Store::setUser(const std::optional<User> &user)
+{
+    assign(m_user, user, &Store::userChanged);
+    followSnapshotScope();
+}
 void Store::setWorkspaces(const QList<Workspace> &workspaces)
 {
     assign(m_workspaces, workspaces, &Store::workspacesChanged);
@@ -153,6 +157,23 @@ void Store::setWorkspaces(const QList<Workspace> &workspaces)
 void Store::setActiveWorkspaceId(const std::optional<QString> &id)
 {
     assign(m_activeWorkspaceId, id, &Store::activeWorkspaceIdChanged);
+    followSnapshotScope();
+}
+
+// The snapshot cache belongs to one user in one organisation. It follows every change of either, so that
+// signing in again (after a sign-out cleared it, or as someone else after an expired login) never
+// fetches without a scope or under the previous user's.
+void Store::followSnapshotScope()
+{
+    SnapshotClient *snapshots = m_services.snapshots;
+    if (!snapshots)
+        return;
+    if (!m_user) {
+        if (snapshots->scope())
+            snapshots->setScope(std::nullopt);
+        return;
+    }
+    snapshots->setScope(m_user->id + QLatin1Char(':') + m_activeWorkspaceId.value_or(QStringLiteral("-")));
 }
 void Store::setPayload(const std::optional<Payload> &payload) { assign(m_payload, payload, &Store::payloadChanged); }
 void Store::setError(const std::optional<QString> &error) { assign(m_error, error, &Store::errorChanged); }
@@ -245,7 +266,8 @@ void Store::setRefreshMinutes(int minutes)
     writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged);
     schedule();
 }
-qint64 Store::refreshIntervalSeconds() const { return qint64(std::max(refreshMinutes(), 1)) * 60; }
+// At most a day: the timer's interval is an int of milliseconds, which larger values overflow.
+qint64 Store::refreshIntervalSeconds() const { return qint64(std::clamp(refreshMinutes(), 1, maxRefreshMinutes)) * 60; }
 int Store::lineIndex() const { return intOr(setting(kLineIndex, 0), 0); }
 void Store::setLineIndex(int index) { writeSetting(kLineIndex, index, &Store::lineIndexChanged); }
 int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }

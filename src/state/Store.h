@@ -151,6 +151,7 @@ public:
     static constexpr qint64 cacheLifetimeSeconds = 3600;
     static constexpr qint64 staleAfterSeconds = 30;
     static constexpr qint64 listsLifetimeSeconds = 1800;
+    static constexpr int maxRefreshMinutes = 24 * 60;
 
     // Published state
     const std::optional<User> &user() const { return m_user; }
@@ -361,6 +362,7 @@ private:
     void updateBudgetProgress(bool on);
     void updateTemplateSync(const std::optional<TemplateSyncSetting> &setting);
     void syncTelemetry();
+    void followSnapshotScope();
     void expireSession();
     void showFailure(std::exception_ptr failure);
     void forgetOld();

@@ -73,14 +73,16 @@ QCoro::Task<void> Store::fetchChart(QString period)
     }
     if (!self)
         co_return;
+    // After a newer save the answer is obsolete, and so is the cached entry: showing either would
+    // undo the change on screen until the save's own reload arrives.
     if (m_chartSaves == saves) {
         if (!failed)
             m_chartCache.insert(key, ChartEntry{chart, now()});
         else if (!m_chartCache.contains(key))
             m_chartCache.insert(key, ChartEntry{std::nullopt, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)});
+        if (key == chartKey(this->period()) && chartVisible())
+            showChart(m_chartCache.value(key).chart);
     }
-    if (key == chartKey(this->period()) && chartVisible())
-        showChart(m_chartCache.value(key).chart);
     m_chartsLoading.remove(loadingKey);
 }
 
@@ -91,6 +93,7 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
 {
     QPointer<Store> self(this);
     const int saves = ++m_chartSaves;
+    const QString shownFor = chartKey(period());
     QString failure;
     try {
         auto saving = m_services.api->setFields(baseURL(), series, std::nullopt,
@@ -104,7 +107,9 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
     if (!self || m_chartSaves != saves)
         co_return;
     if (!failure.isNull()) {
-        showChart(previous);
+        // The previous chart belongs to the scope it was shown for.
+        if (chartKey(period()) == shownFor)
+            showChart(previous);
         setError(failurePrefix + failure);
         co_return;
     }
@@ -258,12 +263,25 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     if (!self || m_columnSaves != saves)
         co_return;
     if (!failure.isNull()) {
-        setSourcesTable(previous);
+        // The previous table belongs to the scope it was shown for.
+        if (key(effectiveAccounts()) == cacheKey)
+            setSourcesTable(previous);
         setError(QStringLiteral("Couldn't save the table columns: ") + failure);
         co_return;
     }
     if (key(effectiveAccounts()) != cacheKey)
         co_return;
+    if (!table) {
+        // No table of its own: keep the one the payload embeds, as a refresh does, with the new columns.
+        const auto entry = m_cache.constFind(cacheKey);
+        if (entry != m_cache.constEnd() && entry->payload.dashboard && entry->payload.dashboard->sourcesTable)
+            table = LocalScope::recolor(*entry->payload.dashboard->sourcesTable, baselines);
+        else if (m_payload && m_payload->dashboard && m_payload->dashboard->sourcesTable)
+            table = LocalScope::recolor(*m_payload->dashboard->sourcesTable, baselines);
+        else
+            table = changed;
+        table->picked = ordered;
+    }
     for (auto it = m_cache.begin(); it != m_cache.end();) {
         if (it.key() == cacheKey) {
             it->table = table;

@@ -113,9 +113,6 @@ void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
     saveWorkspaces();
     setChart(std::nullopt);
 
-    if (m_user && m_services.snapshots)
-        m_services.snapshots->setScope(m_user->id + QLatin1Char(':') + workspaceId.value_or(QStringLiteral("-")));
-
     if (workspaceId) {
         if (!m_orgLists.contains(*workspaceId)) {
             if (const auto saved = savedLists(*workspaceId))
@@ -152,9 +149,11 @@ bool Store::applyOrgLists(const QString &workspaceId)
 void Store::keepAccounts(const AdAccountList &list)
 {
     setAccounts(list.accounts);
-    if (list.stageMarks && *list.stageMarks != m_stageMarks)
-        setStageMarks(*list.stageMarks);
-    if (list.roasBaselines && list.roasBaselines != m_roasBaselines) {
+    // Both belong to this organisation: a list without them must not keep another organisation's.
+    const QString marks = list.stageMarks.value_or(QStringLiteral("bars"));
+    if (marks != m_stageMarks)
+        setStageMarks(marks);
+    if (list.roasBaselines != m_roasBaselines) {
         setRoasBaselines(list.roasBaselines);
         if (m_sourcesTable)
             setSourcesTable(LocalScope::recolor(*m_sourcesTable, m_roasBaselines));

@@ -88,23 +88,29 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
 
 QCoro::Task<void> Store::disconnect()
 {
-    for (auto it = m_orgLists.keyBegin(); it != m_orgLists.keyEnd(); ++it)
-        m_services.settings->remove(QStringLiteral("orgLists:") + *it);
+    // Saved lists and picks of every organisation go, also of those not opened in this run.
+    const QStringList keys = m_services.settings->allKeys();
+    for (const QString &key : keys)
+        if (key.startsWith(QLatin1String("orgLists:")) || key.startsWith(QLatin1String("accountPicks:")))
+            m_services.settings->remove(key);
     setTimeframe(std::nullopt);
     setAccounts({});
     setSourcesTable(std::nullopt);
     m_cache.clear();
     m_orgLists.clear();
+    m_listsLoaded.clear();
     m_chartCache.clear();
 
-    if (m_user && m_services.api) {
-        auto logoutTask = m_services.api->logout(baseURL());
-        co_await logoutTask;
-    }
-
+    // Everything local goes before the network is asked: "lastUser" now, the login cookies and the
+    // snapshot cache in the first, synchronous part of `logout`. A sign-out made offline, or just
+    // before quitting, then still holds at the next launch.
+    const bool signedIn = m_user.has_value();
     setUser(std::nullopt);
     syncTelemetry();
     rememberUser();
+    std::optional<QCoro::Task<void>> logout;
+    if (signedIn && m_services.api)
+        logout = m_services.api->logout(baseURL());
 
     setWorkspaces({});
     saveWorkspaces();
@@ -116,6 +122,9 @@ QCoro::Task<void> Store::disconnect()
 
     schedule();
     alerts().stop(false);
+
+    if (logout)
+        co_await *logout;
 }
 
 QCoro::Task<Store::UserCheck> Store::checkUser()

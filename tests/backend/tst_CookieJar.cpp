@@ -1,3 +1,4 @@
+#include "FakeSecretStore.h"
 #include "Wait.h"
 #include "backend/CookieJar.h"
 #include "backend/SecretStore.h"
@@ -193,6 +194,130 @@ private slots:
         QCOMPARE(none.persistence(), CookieJar::Persistence::SessionOnly);
         QVERIFY(none.setCookiesFromUrl({loginCookie()}, service));
         QCOMPARE(none.cookiesForUrl(service).size(), 1);
+    }
+
+    void signingOutRemovesEveryCookieOfTheHost()
+    {
+        MemorySecretStore store;
+        CookieJar jar(&store);
+        wait(jar.ensureRestored());
+        QNetworkCookie api("pref", "1");
+        api.setPath(QStringLiteral("/api/"));
+        QNetworkCookie wide("wide", "1");
+        wide.setDomain(QStringLiteral(".example.com"));
+        QNetworkCookie elsewhere("other", "1");
+        QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
+        QVERIFY(jar.setCookiesFromUrl({api}, service.resolved(QUrl(QStringLiteral("api/x")))));
+        QVERIFY(jar.setCookiesFromUrl({wide}, service));
+        QVERIFY(jar.setCookiesFromUrl({elsewhere}, QUrl(QStringLiteral("https://other.example.org/"))));
+
+        QCOMPARE(jar.removeCookiesFor(service).size(), 3);
+        wait(jar.flushed());
+        const QList<QNetworkCookie> saved = CookieJar::deserialize(store.items.value(CookieJar::account));
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().name(), QByteArray("other"));
+        QVERIFY(jar.cookiesForUrl(service.resolved(QUrl(QStringLiteral("api/x")))).isEmpty());
+    }
+
+    // After the keyring failed once, later changes (a sign-out above all) still reach it.
+    void aFailedSaveIsTriedAgain_data()
+    {
+        QTest::addColumn<bool>("byQuitting"); // retried by the quit wait rather than by the next change
+        QTest::newRow("next change") << false;
+        QTest::newRow("quitting") << true;
+    }
+
+    void aFailedSaveIsTriedAgain()
+    {
+        QFETCH(bool, byQuitting);
+        FakeSecretStore store;
+        CookieJar jar(&store);
+        wait(jar.ensureRestored());
+        store.failingWrites = 1;
+        QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
+        wait(jar.flushed());
+        QVERIFY(!store.items.contains(CookieJar::account));
+
+        if (!byQuitting) QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("theme", "dark")}, service));
+        QVERIFY(jar.settle());
+        QCOMPARE(CookieJar::deserialize(store.items.value(CookieJar::account)).size(), byQuitting ? 1 : 2);
+        QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
+
+        jar.removeCookiesFor(service);
+        QVERIFY(jar.settle());
+        QVERIFY(!store.items.contains(CookieJar::account));
+    }
+
+    void quittingWaitsForASlowKeyring()
+    {
+        FakeSecretStore store;
+        CookieJar jar(&store);
+        wait(jar.ensureRestored());
+        store.hold();
+        QVERIFY(jar.setCookiesFromUrl({loginCookie()}, service));
+        QVERIFY(!jar.settle(std::chrono::milliseconds(50))); // a keyring that never answers ends the wait
+        store.release(100);
+        QVERIFY(jar.settle());
+        QVERIFY(store.items.contains(CookieJar::account));
+    }
+
+    // A keyring that is locked, or answers only after requests stopped waiting for it.
+    void anUnreadLoginIsReadAgain_data()
+    {
+        QTest::addColumn<bool>("slow");
+        QTest::newRow("answers late") << true;
+        QTest::newRow("locked, then unlocked") << false;
+    }
+
+    void anUnreadLoginIsReadAgain()
+    {
+        QFETCH(bool, slow);
+        FakeSecretStore store;
+        QNetworkCookie saved = loginCookie();
+        saved.setDomain(service.host());
+        saved.setPath(QStringLiteral("/"));
+        store.items.insert(CookieJar::account, CookieJar::serialize({saved}));
+        if (slow)
+            store.hold();
+        else
+            store.locked = true;
+
+        CookieJar jar(&store, nullptr, std::chrono::milliseconds(50));
+        wait(jar.ensureRestored());
+        QVERIFY(jar.loginUnknown());
+        QVERIFY(jar.cookiesForUrl(service).isEmpty());
+        wait(jar.ensureRestored()); // a request after the patience ran out does not wait again
+        QVERIFY(jar.loginUnknown());
+
+        if (slow) {
+            store.release();
+            QTRY_COMPARE(jar.cookiesForUrl(service).size(), 1);
+        } else {
+            store.locked = false;
+            wait(jar.ensureRestored());
+            QCOMPARE(jar.cookiesForUrl(service).size(), 1);
+        }
+        QVERIFY(!jar.loginUnknown());
+        QCOMPARE(jar.persistence(), CookieJar::Persistence::Keyring);
+    }
+
+    void signingOutBeforeTheLoginIsReadHolds()
+    {
+        FakeSecretStore store;
+        QNetworkCookie saved = loginCookie();
+        saved.setDomain(service.host());
+        saved.setPath(QStringLiteral("/"));
+        store.items.insert(CookieJar::account, CookieJar::serialize({saved}));
+        store.hold();
+        CookieJar jar(&store, nullptr, std::chrono::milliseconds(50));
+        wait(jar.ensureRestored());
+
+        jar.removeCookiesFor(service);
+        store.release(100);
+        QVERIFY(jar.settle()); // quitting waits for the read and the removal after it
+        QVERIFY(!jar.loginUnknown());
+        QVERIFY(jar.cookiesForUrl(service).isEmpty());
+        QVERIFY(!store.items.contains(CookieJar::account));
     }
 
     void aStoreThatFailsLaterTurnsSessionOnly()

@@ -27,14 +27,8 @@ class tst_KeyringSecretStore : public QObject {
     KeyringSession m_session;
     QProcess m_daemon;
 
-private slots:
-    void initTestCase()
+    void startDaemon()
     {
-        if (!KeyringSession::inTestSession())
-            QSKIP("needs the private D-Bus session of scripts/test-session");
-        QVERIFY(QDBusConnection::sessionBus().isConnected());
-        QVERIFY(m_session.confineActivation());
-
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const auto variables = m_session.variables();
         for (auto it = variables.cbegin(); it != variables.cend(); ++it)
@@ -50,6 +44,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QDBusConnection::sessionBus().interface()->isServiceRegistered(
                                      QStringLiteral("org.freedesktop.secrets")),
                                  15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!KeyringSession::inTestSession())
+            QSKIP("needs the private D-Bus session of scripts/test-session");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+        QVERIFY(m_session.confineActivation());
+        startDaemon();
     }
 
     void cleanupTestCase()
@@ -117,31 +121,34 @@ private slots:
         QCOMPARE(wait(store.read(account)).status, SecretStore::Status::NotFound);
     }
 
-    // Last: the keyring stops answering, as a locked one waiting for a prompt does. QtKeychain runs
-    // one call at a time, so the stuck call would hold up anything after it.
-    void aKeyringThatDoesNotAnswerTurnsSessionOnly()
+    // Last: the keyring stops answering, as a locked one waiting for a prompt does. A call that timed
+    // out leaves the login unknown rather than gone, and the store asks again next time.
+    void aKeyringThatDoesNotAnswerIsAskedAgain()
     {
         m_daemon.terminate();
         QVERIFY(m_daemon.waitForFinished(5000));
-        QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
-        SilentService silent;
-        QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
-        QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
+        {
+            QDBusConnection bus =
+                QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("silent"));
+            SilentService silent;
+            QVERIFY(bus.registerVirtualObject(QStringLiteral("/"), &silent, QDBusConnection::SubPath));
+            QVERIFY(bus.registerService(QStringLiteral("org.freedesktop.secrets")));
 
-        KeyringSecretStore store(SecretStore::service, std::chrono::milliseconds(500));
-        CookieJar jar(&store);
-        wait(jar.ensureRestored());
-        QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
-        QVERIFY(!store.isAvailable());
-        // Later calls do not queue up behind the stuck one.
-        QVERIFY(!wait(store.write(QStringLiteral("x"), "y")));
+            KeyringSecretStore store(SecretStore::service, std::chrono::milliseconds(500));
+            CookieJar jar(&store);
+            wait(jar.ensureRestored());
+            QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
+            QVERIFY(jar.loginUnknown());
+            QVERIFY(store.isAvailable());
 
-        const QUrl service(QStringLiteral("http://127.0.0.1:8080/"));
-        QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("marlowfin_session", "abc")}, service));
-        QCOMPARE(jar.cookiesForUrl(service).size(), 1);
-        bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
-        bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+            const QUrl service(QStringLiteral("http://127.0.0.1:8080/"));
+            QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("marlowfin_session", "abc")}, service));
+            QCOMPARE(jar.cookiesForUrl(service).size(), 1);
+            wait(jar.flushed()); // the save asks the keyring again, and times out again
+
+            bus.unregisterService(QStringLiteral("org.freedesktop.secrets"));
+            bus.unregisterObject(QStringLiteral("/"), QDBusConnection::UnregisterTree);
+        }
     }
 };
 

@@ -19,7 +19,6 @@ private slots:
         CookieJar jar(&store);
         wait(jar.ensureRestored());
         QCOMPARE(jar.persistence(), CookieJar::Persistence::SessionOnly);
-        QVERIFY(!store.isAvailable());
 
         const QUrl service(QStringLiteral("http://127.0.0.1:8080/"));
         QVERIFY(jar.setCookiesFromUrl({QNetworkCookie("marlowfin_session", "abc")}, service));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "FakeSecretStore.h"
 #include "SandboxProcess.h"
 #include "backend/API.h"
+#include "backend/CookieJar.h"
 #include "backend/SnapshotClient.h"
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
@@ -35,13 +37,17 @@ public:
 };
 
 // One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
-// folder are two launches of the app.
+// folder are two launches of the app; they keep the login across launches either in one shared
+// network, or as the app does, in the keyring (a secret store both rigs are given).
 struct Rig {
-    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr)
-        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
+    Rig(const QString &folder, const QUrl &server, QNetworkAccessManager *sharedNetwork = nullptr,
+        SecretStore *secrets = nullptr, std::chrono::milliseconds patience = CookieJar::defaultPatience)
+        : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat), jar(secrets, nullptr, patience),
           network(sharedNetwork ? sharedNetwork : &ownNetwork),
           snapshots(network, folder + QStringLiteral("/snapshots"), &settings), api(network, &snapshots)
     {
+        if (!sharedNetwork)
+            jar.attach(&ownNetwork);
         settings.setValue(QStringLiteral("serverURL"), server.toString());
         store = std::make_unique<Store>(Store::Services{
             &settings, nullptr, &api, &snapshots, &browser, &power, nullptr, nullptr, &clock});
@@ -53,6 +59,7 @@ struct Rig {
     }
 
     QSettings settings;
+    CookieJar jar; // the cookies of `ownNetwork`
     QNetworkAccessManager ownNetwork;
     QNetworkAccessManager *network;
     SnapshotClient snapshots;
@@ -84,14 +91,16 @@ inline QStringList rpcOps(const QJsonArray &requests)
     return ops;
 }
 
-// Signs the rig in through the service as the browser would, and waits for the first refresh.
-inline bool signInThrough(SandboxProcess &sandbox, Rig &rig)
+// Signs the rig in through the service as the browser would (as the demo user unless another user id is
+// given), and waits for the first refresh.
+inline bool signInThrough(SandboxProcess &sandbox, Rig &rig, const QString &userId = {})
 {
     if (!rig.restored())
         return false;
     rig.store->signIn();
     const QUrl page = rig.browser.opened.last();
-    const QString code = sandbox.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+    const QString code =
+        sandbox.mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")), userId);
     QUrl callback(Store::callbackURL);
     callback.setQuery(QStringLiteral("code=%1&state=%2").arg(code, QUrlQuery(page).queryItemValue(QStringLiteral("state"))));
     QCoro::waitFor(rig.store->handleCallback(callback));

@@ -6,7 +6,9 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -577,6 +579,136 @@ private slots:
         store->setDashboardTemplate(QStringLiteral("t"));
         store->setShowChart(showChart);
         QCOMPARE(store->chartVisible(), visible);
+    }
+
+    void refreshTimerKeepsRunning_data()
+    {
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<int>("intervalMs");
+
+        QTest::newRow("default") << 5 << 300'000;
+        QTest::newRow("zero") << 0 << 60'000;
+        QTest::newRow("negative") << -3 << 60'000;
+        QTest::newRow("an hour") << 60 << 3'600'000;
+        QTest::newRow("past an int of milliseconds") << 40'000 << 86'400'000;
+        QTest::newRow("largest int") << std::numeric_limits<int>::max() << 86'400'000;
+    }
+
+    void refreshTimerKeepsRunning()
+    {
+        QFETCH(int, minutes);
+        QFETCH(int, intervalMs);
+
+        settings->setValue(QStringLiteral("lastUser"),
+                           QVariantMap{{"id", "u1"}, {"email", "ada@example.com"}, {"role", "owner"}});
+        auto store = restoredStore();
+        QVERIFY(store->connected());
+        store->setRefreshMinutes(minutes);
+        const QList<QTimer *> timers = store->findChildren<QTimer *>();
+        QCOMPARE(timers.size(), 1);
+        QVERIFY(timers.first()->isActive());
+        QCOMPARE(timers.first()->interval(), intervalMs);
+    }
+
+    // Signing out forgets the saved lists and picks of every organisation, not only those opened in
+    // this run, and nothing else.
+    void signOutForgetsEveryOrganisation()
+    {
+        settings->setValue(QStringLiteral("lastUser"),
+                           QVariantMap{{"id", "u1"}, {"email", "ada@example.com"}, {"role", "owner"}});
+        settings->setValue(QStringLiteral("orgLists:w9"), SavedLists{}.toJson());
+        settings->setValue(QStringLiteral("accountPicks:w9"), QStringList{"a", ""});
+        settings->setValue(QStringLiteral("accountPicks:w1"), QStringList{"b", "google"});
+        settings->setValue(QStringLiteral("period"), QStringLiteral("last_7"));
+        auto store = restoredStore();
+        QCoro::waitFor(store->disconnect());
+        QVERIFY(!store->connected());
+        QVERIFY(!settings->contains(QStringLiteral("lastUser")));
+        for (const QString &key : settings->allKeys())
+            QVERIFY2(!key.startsWith(QLatin1String("orgLists:")) && !key.startsWith(QLatin1String("accountPicks:")),
+                     qPrintable(key));
+        QCOMPARE(store->period(), QStringLiteral("last_7"));
+    }
+
+    // Baselines and stage marks come with an organisation's accounts; one without them does not keep
+    // the previous organisation's, in this run or the next.
+    void organisationWithoutBaselinesForgetsTheOthers()
+    {
+        auto store = restoredStore();
+        AdAccountList withBaselines;
+        withBaselines.accounts = {account("a", "facebook")};
+        withBaselines.stageMarks = QStringLiteral("dots");
+        withBaselines.roasBaselines = QMap<QString, double>{{"fe", 2.5}};
+        store->keepAccounts(withBaselines);
+        QCOMPARE(store->roasBaselines(), withBaselines.roasBaselines);
+        QCOMPARE(store->stageMarks(), QStringLiteral("dots"));
+
+        AdAccountList without;
+        without.accounts = {account("b", "google")};
+        store->keepAccounts(without);
+        QCOMPARE(store->roasBaselines(), std::nullopt);
+        QCOMPARE(store->stageMarks(), QStringLiteral("bars"));
+
+        auto next = makeStore();
+        QCOMPARE(next->roasBaselines(), std::nullopt);
+        QCOMPARE(next->stageMarks(), QStringLiteral("bars"));
+    }
+
+    void applyTemplateSync_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("templateId"); // empty: none
+        QTest::addColumn<QString>("expected");   // the dashboard template afterwards
+        QTest::addColumn<int>("lineIndex");
+
+        QTest::newRow("known template") << true << "mine" << "mine" << 0;
+        QTest::newRow("unknown template ignored") << true << "gone" << "ours" << 2;
+        QTest::newRow("web always accepted") << true << "web" << "web" << 0;
+        QTest::newRow("disabled") << false << "mine" << "ours" << 2;
+        QTest::newRow("no template") << true << "" << "ours" << 2;
+        QTest::newRow("already chosen") << true << "ours" << "ours" << 2;
+    }
+
+    void applyTemplateSync()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, templateId);
+        QFETCH(QString, expected);
+        QFETCH(int, lineIndex);
+
+        auto store = restoredStore();
+        store->setTemplates({::dashboardTemplate("ours", {{"spend"}}), ::dashboardTemplate("mine", {{"roas"}})});
+        store->setDashboardTemplate(QStringLiteral("ours"));
+        store->setLineIndex(2);
+        const TemplateSyncSetting setting{enabled, templateId.isEmpty() ? std::nullopt : std::optional<QString>(templateId)};
+        store->applyTemplateSync(setting);
+        QCOMPARE(store->templateSync(), std::optional<TemplateSyncSetting>(setting));
+        QCOMPARE(store->dashboardTemplate(), expected);
+        QCOMPARE(store->lineIndex(), lineIndex);
+    }
+
+    // New baselines recolour the table already on screen.
+    void newBaselinesRecolourTheTableOnScreen()
+    {
+        using Cell = SourcesTablePayload::Cell;
+        SourcesTablePayload table;
+        SourcesTablePayload::Row row;
+        row.id = QStringLiteral("meta");
+        row.cells = {{"funnel_blended_roas", Cell{"1.20x", "success", 1.2}}};
+        table.rows = {row};
+        auto store = restoredStore();
+        store->setSourcesTable(table);
+        QSignalSpy changes(store.get(), &Store::sourcesTableChanged);
+
+        AdAccountList list;
+        list.accounts = {account("a", "facebook")};
+        list.roasBaselines = QMap<QString, double>{{"funnel_blended_roas", 1.5}};
+        store->keepAccounts(list);
+        QCOMPARE(store->sourcesTable()->rows.at(0).cells.value("funnel_blended_roas").tone,
+                 std::optional<QString>(QStringLiteral("destructive")));
+        QCOMPARE(changes.size(), 1);
+        store->keepAccounts(list); // the same baselines again change nothing
+        QCOMPARE(changes.size(), 1);
     }
 
     void restoreWithoutRememberedUserIgnoresSavedWorkspaces()

@@ -14,6 +14,43 @@ QJsonObject fault(const QString &op, const QString &message, int delayMs = 0)
     return faultSpec;
 }
 
+// The same failure, answered only when the test releases it.
+QJsonObject heldFault(const QString &op, const QString &message)
+{
+    QJsonObject faultSpec = fault(op, message);
+    faultSpec.insert("held", true);
+    return faultSpec;
+}
+
+// Series c and a plotted, b offered, two palettes; no display settings.
+DashboardChart chartFixture()
+{
+    DashboardChart chart;
+    for (const char *key : {"a", "b", "c"})
+        chart.options.append({QString::fromLatin1(key), QString::fromLatin1(key), QStringLiteral("g")});
+    chart.selected = {QStringLiteral("c"), QStringLiteral("a")};
+    TrendSeries c;
+    c.key = QStringLiteral("c");
+    c.kind = QStringLiteral("line");
+    c.color = QStringLiteral("#111111");
+    TrendSeries a = c;
+    a.key = QStringLiteral("a");
+    a.color = QStringLiteral("#222222");
+    chart.data.series = {c, a};
+    chart.data.points = {TrendDay{QStringLiteral("2025-03-13"), {1.0, 2.0}},
+                         TrendDay{QStringLiteral("2025-03-14"), {3.0, std::nullopt}}};
+    chart.palettes = {{QStringLiteral("warm"), QStringLiteral("Warm"), {QStringLiteral("#ff0000"), QStringLiteral("#00ff00")}}};
+    return chart;
+}
+
+QStringList seriesKeys(const DashboardChart &chart)
+{
+    QStringList keys;
+    for (const auto &series : chart.data.series)
+        keys.append(series.key);
+    return keys;
+}
+
 } // namespace
 
 // Organisation switching, scope picks and the settings saved on the service, against a real sandbox.
@@ -51,8 +88,14 @@ private slots:
         sandbox->clearRequests();
     }
 
+    bool requested(const QString &op)
+    {
+        return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).contains(op);
+    }
+
     void cleanup()
     {
+        sandbox->releaseHeld();
         QTRY_VERIFY(!store().loading());
         rig.reset();
     }
@@ -142,12 +185,13 @@ private slots:
     void olderChartSaveFailingChangesNothing()
     {
         QTRY_VERIFY(store().chart());
-        sandbox->injectFault(fault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow failure"), 400));
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow failure")));
         auto first = store().setChartSetting(QStringLiteral("bar"), std::nullopt, std::nullopt, std::nullopt, std::nullopt);
         // The first save must reach the service (and its fault) before the second starts.
-        QTRY_VERIFY(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).contains(QStringLiteral("dashboard.setFields")));
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
         auto second = store().setChartSetting(std::nullopt, std::nullopt, std::nullopt, false, std::nullopt);
         QCoro::waitFor(second);
+        sandbox->releaseHeld();
         QCoro::waitFor(first);
         QVERIFY2(!store().error(), qPrintable(store().error().value_or("")));
         QTRY_VERIFY(store().chart() && store().chart()->data.display);
@@ -214,6 +258,239 @@ private slots:
         QCoro::waitFor(store().toggleSourceColumn(QStringLiteral("spend")));
         QCOMPARE(store().sourcesTable(), before);
         QVERIFY(sandbox->requests(QStringLiteral("/api/native/rpc")).isEmpty());
+    }
+
+    // A save that fails after the user moved on rolls back nothing: the previous table or chart
+    // belongs to the scope it was shown for.
+    void failedSaveAfterAScopeChangeKeepsTheNewScope_data()
+    {
+        QTest::addColumn<bool>("columns"); // a table column save, else a chart setting save
+        QTest::newRow("table columns, other period") << true;
+        QTest::newRow("chart settings, other organisation") << false;
+    }
+
+    void failedSaveAfterAScopeChangeKeepsTheNewScope()
+    {
+        QFETCH(bool, columns);
+        QVERIFY(store().sourcesTable());
+        QTRY_VERIFY(store().chart());
+        const auto tableBefore = store().sourcesTable();
+        const auto chartBefore = store().chart();
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("read only")));
+
+        auto saving = columns ? store().toggleSourceColumn(tableBefore->groups.last().columns.last().key)
+                              : store().setChartSetting(QStringLiteral("bar"), std::nullopt, std::nullopt,
+                                                        std::nullopt, std::nullopt);
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        if (columns)
+            QCoro::waitFor(store().selectTimeframe(QStringLiteral("last_7")));
+        else
+            QCoro::waitFor(store().selectWorkspace(otherWorkspace()));
+        QTRY_VERIFY(!store().loading());
+        const auto tableNow = store().sourcesTable();
+        const auto chartNow = store().chart();
+        QVERIFY(tableNow != tableBefore);
+
+        sandbox->releaseHeld();
+        QCoro::waitFor(saving);
+        QVERIFY(store().error() && store().error()->endsWith(QStringLiteral("read only")));
+        QCOMPARE(store().sourcesTable(), tableNow);
+        if (!columns) {
+            QVERIFY(store().chart() != chartBefore);
+            QCOMPARE(store().chart(), chartNow);
+        }
+    }
+
+    // A chart fetched before a save started answers after it: the change on screen stays.
+    void obsoleteChartFetchKeepsTheChange()
+    {
+        QTRY_VERIFY(store().chart());
+        QTRY_VERIFY(!store().loading());
+        const DashboardChart before = *store().chart();
+        const QString field = before.selected.first();
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("slow")));
+
+        auto fetching = store().fetchChart(store().period());
+        auto toggling = store().toggleChartField(field);
+        const auto changed = store().chart();
+        QVERIFY(!changed->selected.contains(field));
+        QCoro::waitFor(fetching);
+        QCOMPARE(store().chart(), changed);
+
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        sandbox->releaseHeld();
+        QCoro::waitFor(toggling);
+    }
+
+    // Saving columns works when the service has no separate table and the payload embeds one.
+    void columnSaveWithoutATableKeepsTheEmbeddedOne()
+    {
+        QVERIFY(store().sourcesTable());
+        const QString column = store().sourcesTable()->groups.last().columns.last().key;
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.sourcesTable"}, {"mode", "status"},
+                              {"status", 200}, {"body", "{\"data\":null}"}});
+
+        QCoro::waitFor(store().toggleSourceColumn(column));
+        QVERIFY2(!store().error(), qPrintable(store().error().value_or(QString())));
+        QVERIFY(store().sourcesTable());
+        QVERIFY(!store().sourcesTable()->groups.isEmpty());
+        QVERIFY(store().sourcesTable()->picked);
+        QVERIFY(!store().sourcesTable()->picked->contains(column));
+    }
+
+    // After signing out and in again, organisations opened before load their lists again.
+    void signingInAgainLoadsTheListsAgain()
+    {
+        const QString first = *store().activeWorkspaceId();
+        const QString second = otherWorkspace();
+        QCoro::waitFor(store().selectWorkspace(second));
+        QCoro::waitFor(store().selectWorkspace(first));
+        QTRY_VERIFY(!store().loading());
+        QCoro::waitFor(store().disconnect());
+        QVERIFY(signInThrough(*sandbox, *rig));
+
+        QCoro::waitFor(store().selectWorkspace(second));
+        QTRY_VERIFY(!store().loading());
+        QVERIFY(!store().accounts().isEmpty());
+        QVERIFY(!store().templates().isEmpty());
+    }
+
+    void toggleChartFieldShowsTheChangeAtOnce_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QStringList>("selected");
+        QTest::addColumn<QStringList>("series");
+        QTest::addColumn<QList<std::optional<double>>>("lastDay");
+
+        const std::optional<double> none;
+        QTest::newRow("removing the first series") << "c" << QStringList{"a"} << QStringList{"a"}
+                                                   << QList<std::optional<double>>{none};
+        QTest::newRow("removing the second series") << "a" << QStringList{"c"} << QStringList{"c"}
+                                                    << QList<std::optional<double>>{3.0};
+        QTest::newRow("an option goes in option order") << "b" << QStringList{"a", "b", "c"} << QStringList{"c", "a"}
+                                                        << QList<std::optional<double>>{3.0, none};
+        QTest::newRow("other keys go last") << "z" << QStringList{"a", "c", "z"} << QStringList{"c", "a"}
+                                            << QList<std::optional<double>>{3.0, none};
+    }
+
+    void toggleChartFieldShowsTheChangeAtOnce()
+    {
+        QFETCH(QString, field);
+        QFETCH(QStringList, selected);
+        QFETCH(QStringList, series);
+        QFETCH(QList<std::optional<double>>, lastDay);
+
+        QTRY_VERIFY(store().chart());
+        QTRY_VERIFY(!store().loading());
+        store().setChart(chartFixture());
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("not now")));
+        auto saving = store().toggleChartField(field);
+        QCOMPARE(store().chart()->selected, selected);
+        QCOMPARE(seriesKeys(*store().chart()), series);
+        QCOMPARE(store().chart()->data.points.last().values, lastDay);
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        const QJsonObject sent = QJsonDocument::fromJson(
+            sandbox->requests(QStringLiteral("/api/native/rpc")).last()[QStringLiteral("body")].toString().toUtf8()).object();
+        QCOMPARE(sent[QStringLiteral("args")][QStringLiteral("chartSeries")].toArray(), QJsonArray::fromStringList(selected));
+
+        sandbox->releaseHeld();
+        QCoro::waitFor(saving);
+        QCOMPARE(store().chart(), std::optional<DashboardChart>(chartFixture()));
+        QCOMPARE(store().error(), std::optional<QString>(QStringLiteral("Couldn't save the chart fields: not now")));
+    }
+
+    void setChartSettingShowsTheChangeAtOnce_data()
+    {
+        QTest::addColumn<QString>("type");    // empty: not given
+        QTest::addColumn<QString>("palette"); // empty: not given
+        QTest::addColumn<int>("grid");        // -1: not given
+        QTest::addColumn<QString>("shownType");
+        QTest::addColumn<bool>("shownGrid");
+        QTest::addColumn<QStringList>("colours");
+        QTest::addColumn<QStringList>("kinds");
+
+        const QStringList kept{"#111111", "#222222"};
+        const QStringList lines{"line", "line"};
+        QTest::newRow("grid off, no display yet") << "" << "" << 0 << "line" << false << kept << lines;
+        QTest::newRow("bars") << "bar" << "" << -1 << "bar" << true << kept << QStringList{"bar", "bar"};
+        QTest::newRow("palette recolours") << "" << "warm" << -1 << "line" << true
+                                           << QStringList{"#ff0000", "#00ff00"} << lines;
+        QTest::newRow("default palette keeps colours") << "" << "default" << -1 << "line" << true << kept << lines;
+        QTest::newRow("unknown palette keeps colours") << "" << "cold" << -1 << "line" << true << kept << lines;
+    }
+
+    void setChartSettingShowsTheChangeAtOnce()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, palette);
+        QFETCH(int, grid);
+        QFETCH(QString, shownType);
+        QFETCH(bool, shownGrid);
+        QFETCH(QStringList, colours);
+        QFETCH(QStringList, kinds);
+
+        QTRY_VERIFY(store().chart());
+        QTRY_VERIFY(!store().loading());
+        store().setChart(chartFixture());
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("not now")));
+        auto saving = store().setChartSetting(type.isEmpty() ? std::nullopt : std::optional<QString>(type),
+                                              palette.isEmpty() ? std::nullopt : std::optional<QString>(palette),
+                                              std::nullopt, grid < 0 ? std::nullopt : std::optional<bool>(grid == 1),
+                                              std::nullopt);
+        const DashboardChart shown = *store().chart();
+        QVERIFY(shown.data.display);
+        QCOMPARE(shown.data.display->type, shownType);
+        QCOMPARE(shown.data.display->grid, shownGrid);
+        QCOMPARE(shown.data.display->smooth, true);
+        QCOMPARE(shown.data.display->palette, palette.isEmpty() ? std::nullopt : std::optional<QString>(palette));
+        QStringList shownColours, shownKinds;
+        for (const auto &series : shown.data.series) {
+            shownColours.append(series.color);
+            shownKinds.append(series.kind);
+        }
+        QCOMPARE(shownColours, colours);
+        QCOMPARE(shownKinds, kinds);
+
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        sandbox->releaseHeld();
+        QCoro::waitFor(saving);
+        QCOMPARE(store().chart(), std::optional<DashboardChart>(chartFixture()));
+    }
+
+    // A table without picked columns starts from "spend" and every column of its groups.
+    void toggleSourceColumnWithoutPicks_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QStringList>("picked");
+
+        QTest::newRow("a shown column goes") << "cpl" << QStringList{"spend", "roas"};
+        QTest::newRow("another column comes in option order") << "ctr" << QStringList{"spend", "roas", "cpl", "ctr"};
+    }
+
+    void toggleSourceColumnWithoutPicks()
+    {
+        QFETCH(QString, column);
+        QFETCH(QStringList, picked);
+
+        SourcesTablePayload table = *store().sourcesTable();
+        table.picked.reset();
+        SourcesTablePayload::Group group;
+        group.key = QStringLiteral("paid");
+        group.columns = {{QStringLiteral("cpl"), QStringLiteral("CPL")}, {QStringLiteral("roas"), QStringLiteral("ROAS")}};
+        table.groups = {group};
+        table.columnOptions = QList<SourcesTablePayload::ColumnOption>{
+            {QStringLiteral("roas"), QStringLiteral("ROAS"), QStringLiteral("paid")},
+            {QStringLiteral("cpl"), QStringLiteral("CPL"), QStringLiteral("paid")},
+            {QStringLiteral("ctr"), QStringLiteral("CTR"), QStringLiteral("paid")}};
+        store().setSourcesTable(table);
+        sandbox->injectFault(heldFault(QStringLiteral("dashboard.setFields"), QStringLiteral("not now")));
+
+        auto saving = store().toggleSourceColumn(column);
+        QCOMPARE(store().sourcesTable()->picked, std::optional<QStringList>(picked));
+        QTRY_VERIFY(requested(QStringLiteral("dashboard.setFields")));
+        sandbox->releaseHeld();
+        QCoro::waitFor(saving);
+        QCOMPARE(store().sourcesTable(), std::optional<SourcesTablePayload>(table));
     }
 
     void prefetchStopsWhenTheOrganisationChanges()

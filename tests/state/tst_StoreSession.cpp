@@ -1,6 +1,7 @@
 #include "SandboxProcess.h"
 #include "StoreRig.h"
 #include "backend/API.h"
+#include "backend/ServiceRequest.h"
 #include "backend/SnapshotClient.h"
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
@@ -144,6 +145,166 @@ private slots:
         QVERIFY(!rig->store->connected());
         QVERIFY(rig->store->error());
         QVERIFY(!rig->store->error()->isEmpty());
+    }
+
+    void signingInAgainShowsTheFigures_data()
+    {
+        QTest::addColumn<QString>("next");  // who signs in the second time; empty for the same user
+        QTest::addColumn<bool>("expired"); // the first login ends with a 401 rather than a sign-out
+
+        QTest::newRow("same user after signing out") << QString() << false;
+        QTest::newRow("another user after signing out") << QStringLiteral("usr_sam") << false;
+        QTest::newRow("same user after expiry") << QString() << true;
+        QTest::newRow("another user after expiry") << QStringLiteral("usr_sam") << true;
+    }
+
+    void signingInAgainShowsTheFigures()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, expired);
+        const QString userId = next.isEmpty() ? QStringLiteral("usr_demo") : next;
+
+        // Both shown dashboards must be the service's figures for that user, cached under that user.
+        const auto showsFiguresOf = [&](Rig &rig) {
+            QVERIFY(rig.store->connected());
+            QCOMPARE(rig.store->user()->id, userId);
+            QVERIFY2(!rig.store->error(), qPrintable(rig.store->error().value_or(QString())));
+            QVERIFY(rig.store->activeWorkspaceId());
+            QCOMPARE(rig.snapshots.scope(),
+                     std::optional<QString>(userId + QLatin1Char(':') + *rig.store->activeWorkspaceId()));
+            QVERIFY(rig.store->payload());
+            const Payload served =
+                QCoro::waitFor(rig.api.payload(rig.store->baseURL(), rig.store->period(), QString(),
+                                               rig.store->lineTemplateValue(), rig.store->templateCards()));
+            QCOMPARE(rig.store->payload()->lines, served.lines);
+        };
+
+        QNetworkAccessManager network; // one cookie store for both launches
+        {
+            auto rig = launch(&network);
+            QVERIFY(signIn(*rig));
+            if (expired) {
+                QVERIFY(sandbox->revokeUser(rig->store->user()->id) > 0);
+                QCoro::waitFor(rig->store->refresh(false));
+                QVERIFY(!rig->store->connected());
+            } else {
+                QCoro::waitFor(rig->store->disconnect());
+            }
+            QVERIFY(signInThrough(*sandbox, *rig, next));
+            showsFiguresOf(*rig);
+            if (QTest::currentTestFailed())
+                return;
+            QTRY_VERIFY(!rig->store->loading());
+            rig->settings.sync();
+        }
+        auto relaunched = launch(&network);
+        QVERIFY(relaunched->restored());
+        showsFiguresOf(*relaunched);
+    }
+
+    // Whatever goes wrong while signing out, the next launch is signed out.
+    void signOutHolds_data()
+    {
+        QTest::addColumn<QString>("trouble");
+
+        QTest::newRow("service unreachable") << "offline";
+        QTest::newRow("quit before the service answers") << "quit";
+        QTest::newRow("keyring failed once before") << "keyring failed";
+        QTest::newRow("keyring slow when quitting") << "keyring slow";
+    }
+
+    void signOutHolds()
+    {
+        QFETCH(QString, trouble);
+        FakeSecretStore keyring;
+        const QUrl base = sandbox->baseUrl();
+        Rig rig(dir->path(), base, nullptr, &keyring);
+        QVERIFY(signIn(rig));
+        // The service may also set cookies on other paths.
+        QNetworkCookie api("marlowfin_pref", "1");
+        api.setPath(QStringLiteral("/api/"));
+        QVERIFY(rig.jar.setCookiesFromUrl({api}, base.resolved(QUrl(QStringLiteral("api/native/rpc")))));
+        QVERIFY(rig.jar.settle());
+        QVERIFY(keyring.items.contains(CookieJar::account));
+
+        if (trouble == QLatin1String("keyring failed")) {
+            keyring.failingWrites = 1;
+            QVERIFY(rig.jar.setCookiesFromUrl({QNetworkCookie("theme", "dark")}, base));
+            QTRY_COMPARE(keyring.failingWrites, 0);
+        } else if (trouble == QLatin1String("keyring slow")) {
+            keyring.hold();
+        } else {
+            // The logout never reaches the service, so the login would still work there.
+            QJsonObject fault{{"path", "/api/auth/logout"}, {"mode", "drop"}};
+            if (trouble == QLatin1String("quit"))
+                fault.insert("delayMs", 1000);
+            sandbox->injectFault(fault);
+        }
+
+        auto signingOut = rig.store->disconnect();
+        QVERIFY(!rig.store->connected());
+        if (trouble == QLatin1String("keyring slow"))
+            keyring.release(100);
+        QVERIFY(rig.jar.settle()); // as when the app quits
+        rig.settings.sync();
+
+        Rig next(dir->path(), base, nullptr, &keyring);
+        QVERIFY(next.restored());
+        QVERIFY(!next.store->connected());
+        QVERIFY(!next.store->payload());
+        QVERIFY(!next.settings.contains(QStringLiteral("lastUser")));
+        QVERIFY(!next.settings.contains(SnapshotClient::scopeKey));
+        QCOMPARE(next.store->title(), QStringLiteral("Marlowfin"));
+        QVERIFY(!keyring.items.contains(CookieJar::account));
+        QCoro::waitFor(signingOut);
+    }
+
+    // A launch whose login cannot be read from the keyring stays signed in on the cached dashboard,
+    // and reads the login again.
+    void unreadableLoginKeepsTheUser_data()
+    {
+        QTest::addColumn<bool>("slow"); // answers only after requests stopped waiting; else locked
+
+        QTest::newRow("keyring answers late") << true;
+        QTest::newRow("keyring locked") << false;
+    }
+
+    void unreadableLoginKeepsTheUser()
+    {
+        QFETCH(bool, slow);
+        FakeSecretStore keyring;
+        std::optional<Payload> shown;
+        {
+            Rig first(dir->path(), sandbox->baseUrl(), nullptr, &keyring);
+            QVERIFY(signIn(first));
+            shown = first.store->payload();
+            QVERIFY(first.jar.settle());
+            first.settings.sync();
+        }
+        if (slow)
+            keyring.hold();
+        else
+            keyring.locked = true;
+
+        // Requests wait 100 ms for the keyring here; a keyring answering after 10 s is as late as this.
+        Rig next(dir->path(), sandbox->baseUrl(), nullptr, &keyring, std::chrono::milliseconds(100));
+        QVERIFY(next.restored());
+        QVERIFY(next.store->connected());
+        QCOMPARE(next.store->user()->id, QStringLiteral("usr_demo"));
+        QVERIFY(next.settings.contains(QStringLiteral("lastUser")));
+        QCOMPARE(next.store->payload(), shown);
+        QCOMPARE(next.store->error(), std::optional<QString>(ServiceRequest::loginUnread));
+
+        if (slow) {
+            keyring.release();
+            QTRY_VERIFY(!next.jar.loginUnknown());
+        } else {
+            keyring.locked = false;
+        }
+        QCoro::waitFor(next.store->refresh(false));
+        QVERIFY(next.store->connected());
+        QVERIFY2(!next.store->error(), qPrintable(next.store->error().value_or(QString())));
+        QVERIFY(next.store->payload());
     }
 
     void launchOfflineShowsTheCachedDashboard()
@@ -340,6 +501,167 @@ private slots:
         sandbox->clearRequests();
         rig->store->setPeriod(QStringLiteral("last_7"));
         QCoro::waitFor(rig->store->pickChanged(false));
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+    }
+
+    // The organisation an earlier version had chosen is selected once the list is known.
+    void legacyWorkspaceIsSelectedOnce_data()
+    {
+        QTest::addColumn<QString>("legacy"); // "other": the second organisation
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("adopted");
+        QTest::addColumn<bool>("forgotten");
+
+        QTest::newRow("another organisation") << "other" << false << true << true;
+        QTest::newRow("select refused") << "other" << true << false << false;
+        QTest::newRow("not in the list") << "org_gone" << false << false << true;
+    }
+
+    void legacyWorkspaceIsSelectedOnce()
+    {
+        QFETCH(QString, legacy);
+        QFETCH(bool, refused);
+        QFETCH(bool, adopted);
+        QFETCH(bool, forgotten);
+
+        const QJsonArray organisations = sandbox->state()[QStringLiteral("organisations")].toArray();
+        const QString first = organisations.first()[QStringLiteral("id")].toString();
+        if (legacy == QLatin1String("other"))
+            legacy = organisations.last()[QStringLiteral("id")].toString();
+        auto rig = launch();
+        rig->store->setLegacyWorkspaceId(legacy);
+        if (refused)
+            sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "workspaces.select"}, {"mode", "status"}, {"status", 500}});
+        QVERIFY(signIn(*rig));
+        QCOMPARE(rig->store->activeWorkspaceId(), std::optional<QString>(adopted ? legacy : first));
+        QCOMPARE(rig->store->legacyWorkspaceId(), forgotten ? QString() : legacy);
+        QCOMPARE(rig->store->payload()->dashboard->workspaceName, rig->store->currentWorkspace()->name);
+        QVERIFY(!rig->store->error());
+    }
+
+    // A scope change shows cached data at once, and refreshes only data older than one interval.
+    void pickChangedRefreshesOnlyStaleData_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<int>("fetches");
+
+        QTest::newRow("2 minutes old") << 120 << 0;
+        QTest::newRow("6 minutes old") << 360 << 1;
+    }
+
+    void pickChangedRefreshesOnlyStaleData()
+    {
+        QFETCH(int, seconds);
+        QFETCH(int, fetches);
+
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        const auto shown = rig->store->payload();
+        QTRY_VERIFY(!rig->store->loading());
+        rig->store->setPayload(std::nullopt);
+        sandbox->clearRequests();
+        rig->clock.advance(seconds);
+        auto picking = rig->store->pickChanged(false);
+        QCOMPARE(rig->store->payload(), shown); // before any answer
+        QCoro::waitFor(picking);
+        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), fetches);
+    }
+
+    void chartFetches()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        Store &store = *rig->store;
+        QTRY_VERIFY(store.chart());
+        QTRY_VERIFY(!store.loading());
+        const auto chart = store.chart();
+        const auto chartRequests = [&] {
+            return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).count(QStringLiteral("dashboard.chart"));
+        };
+
+        // The same chart is not asked for twice at once.
+        sandbox->clearRequests();
+        auto first = store.fetchChart(store.period());
+        auto second = store.fetchChart(store.period());
+        QCoro::waitFor(second);
+        QCoro::waitFor(first);
+        QCOMPARE(chartRequests(), 1);
+
+        // A failure keeps the chart that was there.
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        QCoro::waitFor(store.fetchChart(store.period()));
+        QCOMPARE(store.chart(), chart);
+
+        // Without one, nothing is shown, and the next load asks again.
+        store.setPeriod(QStringLiteral("last_14"));
+        sandbox->clearRequests();
+        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        QCoro::waitFor(store.fetchChart(store.period()));
+        QVERIFY(!store.chart());
+        QCoro::waitFor(store.loadChart(false));
+        QCOMPARE(chartRequests(), 2);
+        QVERIFY(store.chart());
+    }
+
+    // At launch a cached all-accounts dashboard is narrowed to the picked accounts before any request.
+    void launchNarrowsTheCachedDashboard_data()
+    {
+        QTest::addColumn<bool>("platformPicked");
+        QTest::newRow("accounts picked") << false;
+        QTest::newRow("a platform picked too") << true;
+    }
+
+    void launchNarrowsTheCachedDashboard()
+    {
+        QFETCH(bool, platformPicked);
+        Payload served;
+        {
+            auto first = launch();
+            QVERIFY(signIn(*first));
+            const QString account = first->store->accounts().first().id;
+            first->store->setAccountIds(account);
+            if (platformPicked)
+                first->store->setPlatformIds(first->store->accounts().last().platform);
+            served = QCoro::waitFor(first->api.payload(first->store->baseURL(), first->store->period(),
+                                                       first->store->effectiveAccounts(),
+                                                       first->store->lineTemplateValue(), first->store->templateCards()));
+            QTRY_VERIFY(!first->store->loading());
+            first->settings.sync();
+        }
+        // Nothing listens on port 9: only the cache can answer.
+        auto second = launch(nullptr, QUrl(QStringLiteral("http://127.0.0.1:9")));
+        QVERIFY(second->restored());
+        if (platformPicked) {
+            QVERIFY(!second->store->payload());
+        } else {
+            QVERIFY(second->store->payload());
+            QCOMPARE(second->store->payload()->lines, served.lines);
+        }
+    }
+
+    // Data that arrives after the scope changed is cached for that scope, not shown.
+    void scopeChangeDuringAFetchCachesTheAnswer()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        Store &store = *rig->store;
+        QTRY_VERIFY(!store.loading());
+        const auto before = store.payload();
+        sandbox->advanceClock(3'600'000); // new figures
+        sandbox->injectFault({{"path", "/api/snapshot/*"}, {"mode", "delay"}, {"held", true}});
+        sandbox->clearRequests();
+
+        auto refreshing = store.refresh(false);
+        QTRY_COMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 1);
+        store.setPeriod(QStringLiteral("yesterday"));
+        sandbox->releaseHeld();
+        QCoro::waitFor(refreshing);
+        QCOMPARE(store.payload(), before);
+
+        store.setPeriod(QStringLiteral("today"));
+        sandbox->clearRequests();
+        QVERIFY(store.showCached());
+        QVERIFY(store.payload() != before);
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
     }
 

@@ -168,6 +168,11 @@ int SandboxProcess::injectFault(const QJsonObject &faultSpec)
     return control("POST", "fault", faultSpec).toObject().value("id").toInt(-1);
 }
 
+void SandboxProcess::releaseHeld()
+{
+    control("POST", "release");
+}
+
 void SandboxProcess::clearFaults()
 {
     control("DELETE", "faults");
@@ -206,9 +211,11 @@ QJsonArray SandboxProcess::ingested()
     return control("GET", "ingest").toArray();
 }
 
-QString SandboxProcess::mintCode(const QString &challenge)
+QString SandboxProcess::mintCode(const QString &challenge, const QString &userId)
 {
-    return control("POST", "code", {{"challenge", challenge}}).toObject().value("code").toString();
+    QJsonObject body{{"challenge", challenge}};
+    if (!userId.isEmpty()) body.insert("user", userId);
+    return control("POST", "code", body).toObject().value("code").toString();
 }
 
 QString SandboxProcess::mintSession(const QString &workspaceId)

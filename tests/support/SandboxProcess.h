@@ -65,17 +65,21 @@ public:
     QJsonObject publishVersion();
     QJsonObject bumpBuild();
     // Fault faultSpec: "path" (a prefix when ending in "*"), optional "op", "mode" (status, malformed,
-    // truncated, drop, delay), "status", "body", "delayMs", "once" (default true) or "count".
+    // truncated, drop, delay), "status", "body", "delayMs", "held" (the answer waits for releaseHeld), "once"
+    // (default true) or "count".
     int injectFault(const QJsonObject &faultSpec);
     void clearFaults();
+    // Lets answers held by faults with "held" true go.
+    void releaseHeld();
     int revokeSession(const QString &cookie);
     int revokeUser(const QString &userId);
     QJsonArray requests(const QString &pathPrefix = {});
     void clearRequests();
     QJsonObject injectAlert(const QJsonObject &fields = {});
     QJsonArray ingested();
-    // A one-time sign-in code for the demo user bound to an S256 challenge, as the sign-in page makes.
-    QString mintCode(const QString &challenge);
+    // A one-time sign-in code bound to an S256 challenge, as the sign-in page makes; for the demo user
+    // unless another user id ("usr_sam") is given.
+    QString mintCode(const QString &challenge, const QString &userId = {});
 
     // A fresh signed-in session of the demo user: the "name=value" cookie text, and the same as a cookie
     // for a client's cookie jar.
