@@ -1,4 +1,4 @@
-#include "../platform/FakeTrayHost.h"
+#include "PopupShell.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
@@ -22,25 +22,7 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 using Screen = MenuBarController::Screen;
 
 // The shell against a Store of its own, a private settings file and a fake tray on the test bus.
-struct Shell {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    Store store{{&settings}};
-    AppState state{store};
-    QQmlEngine engine;
-    FakeTrayHost host;
-    StatusItem item;
-    MenuBarController controller{state, item, engine};
-
-    Shell()
-    {
-        AppState::setShared(&state);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        host.start();
-        controller.install();
-    }
-    ~Shell() { AppState::setShared(nullptr); }
-};
+using Shell = PopupShell;
 
 class tst_MenuBarController : public QObject {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "../platform/FakeTrayHost.h"
+#include "PopupShell.h"
 #include "../support/Tickers.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
@@ -26,37 +26,8 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
 
-class RecordingBrowser : public BrowserOpener {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
-// The popup as the tray opens it, over a Store of its own with a private settings file.
-struct Shell {
-    QTemporaryDir dir;
-    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    RecordingBrowser browser;
-    Store store{{.settings = &settings, .browser = &browser}};
-    AppState state{store};
-    QQmlEngine engine;
-    FakeTrayHost host;
-    StatusItem item;
-    MenuBarController controller{state, item, engine};
-
-    Shell()
-    {
-        AppState::setShared(&state);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        host.start();
-        controller.install();
-    }
-    ~Shell() { AppState::setShared(nullptr); }
-
+// The popup shell with a signed-in state at hand and ways to reach into the popup.
+struct Shell : PopupShell {
     void signIn()
     {
         QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));

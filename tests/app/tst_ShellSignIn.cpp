@@ -1,5 +1,6 @@
 #include "../platform/FakeTrayHost.h"
 #include "../support/Tickers.h"
+#include "../support/RecordingBrowser.h"
 #include "SandboxProcess.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
@@ -33,16 +34,6 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
-
-class RecordingBrowser : public BrowserOpener {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
-};
 
 QString unescapeHtml(QString text)
 {

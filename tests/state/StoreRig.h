@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeSecretStore.h"
+#include "RecordingBrowser.h"
 #include "SandboxProcess.h"
 #include "backend/API.h"
 #include "backend/CookieJar.h"
@@ -24,16 +25,6 @@ public:
     QDateTime now() const override { return at; }
     void advance(qint64 seconds) { at = at.addSecs(seconds); }
     QDateTime at = QDateTime::fromString(QString::fromLatin1(SandboxProcess::defaultClock), Qt::ISODate);
-};
-
-class RecordingBrowser : public BrowserOpener {
-public:
-    bool open(const QUrl &url) override
-    {
-        opened.append(url);
-        return true;
-    }
-    QList<QUrl> opened;
 };
 
 // One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same

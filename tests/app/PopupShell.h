@@ -1,0 +1,34 @@
+#pragma once
+
+#include "../platform/FakeTrayHost.h"
+#include "../support/RecordingBrowser.h"
+#include "app/MenuBarController.h"
+#include "platform/StatusItem.h"
+#include "state/Store.h"
+#include "views/AppState.h"
+
+#include <QQmlEngine>
+#include <QSettings>
+#include <QTemporaryDir>
+
+// The popup as the tray opens it, over a Store of its own with a private settings file.
+struct PopupShell {
+    QTemporaryDir dir;
+    QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    RecordingBrowser browser;
+    Store store{{.settings = &settings, .browser = &browser}};
+    AppState state{store};
+    QQmlEngine engine;
+    FakeTrayHost host;
+    StatusItem item;
+    MenuBarController controller{state, item, engine};
+
+    PopupShell()
+    {
+        AppState::setShared(&state);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        host.start();
+        controller.install();
+    }
+    ~PopupShell() { AppState::setShared(nullptr); }
+};
