@@ -1,0 +1,131 @@
+#include "views/SourcesFunnelTable.h"
+
+#include <algorithm>
+
+namespace {
+
+void walk(const QList<SourcesFunnelTable::Row> &rows, int depth, const QSet<QString> &expanded,
+          QList<SourcesFunnelTable::Line> &out)
+{
+    for (const SourcesFunnelTable::Row &row : rows) {
+        out.append({row, depth, false});
+        if (row.children && expanded.contains(row.id)) walk(*row.children, depth + 1, expanded, out);
+    }
+}
+
+} // namespace
+
+QList<SourcesFunnelTable::Line> SourcesFunnelTable::lines(const QList<Row> &rows,
+                                                          const QSet<QString> &expanded)
+{
+    QList<Line> out;
+    walk(rows, 0, expanded, out);
+    return out;
+}
+
+QList<SourcesFunnelTable::Line> SourcesFunnelTable::allLines(const SourcesTablePayload &table,
+                                                             const QSet<QString> &expanded)
+{
+    QList<Line> out = lines(table.rows, expanded);
+    out.append({table.totals, 0, true});
+    return out;
+}
+
+QSet<QString> SourcesFunnelTable::striped(const QList<Line> &drawn)
+{
+    QSet<QString> out;
+    for (qsizetype at = 1; at < drawn.size(); at += 2) {
+        if (!drawn[at].total) out.insert(drawn[at].id());
+    }
+    return out;
+}
+
+std::optional<QStringList> SourcesFunnelTable::ancestors(const QList<Row> &rows, const QString &id)
+{
+    for (const Row &row : rows) {
+        if (row.id == id) return QStringList();
+        if (!row.children) continue;
+        if (std::optional<QStringList> below = ancestors(*row.children, id)) {
+            below->prepend(row.id);
+            return below;
+        }
+    }
+    return std::nullopt;
+}
+
+QSet<QString> SourcesFunnelTable::focused(const QList<Row> &rows, const QSet<QString> &expanded,
+                                          const std::optional<QString> &focus)
+{
+    if (!focus) return expanded;
+    const std::optional<QStringList> path = ancestors(rows, *focus);
+    if (!path) return expanded;
+    QSet<QString> out = expanded;
+    for (const QString &id : *path)
+        out.insert(id);
+    out.insert(*focus);
+    return out;
+}
+
+QStringList SourcesFunnelTable::expandableKeys(const QList<Group> &groups)
+{
+    QStringList keys;
+    for (const Group &group : groups) {
+        if (group.isExpandable()) keys.append(group.key);
+    }
+    return keys;
+}
+
+QSet<QString> SourcesFunnelTable::toggled(QSet<QString> collapsed, const QString &key)
+{
+    if (!collapsed.remove(key)) collapsed.insert(key);
+    return collapsed;
+}
+
+bool SourcesFunnelTable::allCollapsed(const QSet<QString> &collapsed, const QStringList &expandableKeys)
+{
+    return std::all_of(expandableKeys.cbegin(), expandableKeys.cend(),
+                       [&](const QString &key) { return collapsed.contains(key); });
+}
+
+QSet<QString> SourcesFunnelTable::toggledAll(QSet<QString> collapsed, const QStringList &expandableKeys)
+{
+    const bool expand = allCollapsed(collapsed, expandableKeys);
+    for (const QString &key : expandableKeys) {
+        if (expand)
+            collapsed.remove(key);
+        else
+            collapsed.insert(key);
+    }
+    return collapsed;
+}
+
+double SourcesFunnelTable::columnWidth(const Group &group, const QString &key, const Fractions &fractions,
+                                       const SourcesTableMetrics &metrics)
+{
+    const double natural = metrics.width(key);
+    return group.isKeyColumn(key) ? natural : natural * open(fractions, group.key);
+}
+
+double SourcesFunnelTable::groupWidth(const Group &group, const Fractions &fractions,
+                                      const SourcesTableMetrics &metrics)
+{
+    double sum = 0;
+    for (const SourcesTablePayload::Column &column : group.columns)
+        sum += columnWidth(group, column.key, fractions, metrics);
+    return std::max(minGroupWidth, sum);
+}
+
+double SourcesFunnelTable::naturalWidth(const SourcesTablePayload &table, const Fractions &fractions,
+                                        const SourcesTableMetrics &metrics)
+{
+    double sum = metrics.nameWidth + metrics.spendWidth;
+    for (const Group &group : table.groups)
+        sum += groupGap + groupWidth(group, fractions, metrics);
+    return sum;
+}
+
+double SourcesFunnelTable::nameColumnWidth(double naturalWidth, double minWidth,
+                                           const SourcesTableMetrics &metrics)
+{
+    return metrics.nameWidth + std::max(0.0, minWidth - naturalWidth);
+}
