@@ -8,7 +8,6 @@ const SourcesTableMetrics &SourcesTableMetrics::mac()
 
 double SourcesTableMetrics::columnWidth(const QString &key)
 {
-    // The order matters: a key such as "x_roas_revenue" is a money column.
     if (key.endsWith(QLatin1String("_revenue"))) return 76;
     if (key == QLatin1String("ascension")) return 66;
     if (key.endsWith(QLatin1String("_roas"))) return 44;

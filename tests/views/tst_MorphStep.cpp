@@ -59,8 +59,8 @@ private slots:
         QTest::newRow("halfway") << open << adsShut << 0.5 << Fractions{{"ads", 0.5}, {"fe", 1}};
         QTest::newRow("end") << open << adsShut << 1.0 << adsShut;
         // A section new to the table appears at its goal; one that left drops out.
-        QTest::newRow("new key") << Fractions{{"ads", 0}} << Fractions{{"ads", 1}, {"ov", 0}} << 0.25
-                                 << Fractions{{"ads", 0.25}, {"ov", 0}};
+        QTest::newRow("new key") << Fractions{{"ads", 0}} << Fractions{{"ads", 1}, {"ov", 1}} << 0.25
+                                 << Fractions{{"ads", 0.25}, {"ov", 1}};
         QTest::newRow("key left") << Fractions{{"ads", 0}, {"gone", 1}} << Fractions{{"ads", 1}} << 0.5
                                   << Fractions{{"ads", 0.5}};
         // Taken over mid-way: it starts from where the last one stopped.

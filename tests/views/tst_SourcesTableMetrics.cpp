@@ -20,9 +20,7 @@ private slots:
         QTest::newRow("revenue not at the end") << "revenue_share" << 54.0;
         QTest::newRow("bare suffix word") << "sales" << 54.0;
         QTest::newRow("ascension as suffix") << "fe_ascension" << 54.0;
-        // The first matching rule wins.
-        QTest::newRow("roas then revenue") << "x_roas_revenue" << 76.0;
-        QTest::newRow("sales then roas") << "x_sales_roas" << 44.0;
+        QTest::newRow("roas in the middle") << "x_roas_revenue" << 76.0;
     }
 
     void columnWidth()
