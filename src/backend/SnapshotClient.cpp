@@ -433,7 +433,9 @@ void SnapshotClient::retainFile(const QString &path)
 
 void SnapshotClient::setScope(const std::optional<QString> &scope)
 {
-    if (scope != m_scope) ++m_generation;
+    // The Store sets the scope on every change of user or organisation; an unchanged one voids nothing.
+    if (scope == m_scope) return;
+    ++m_generation;
     m_scope = scope;
     if (scope) m_settings->setValue(scopeKey, *scope);
 }

@@ -97,7 +97,7 @@ void StatusItem::install()
     if (m_installed) return;
     m_installed = true;
     // Hosts that find the symbolic icon draw it in the panel's own text colour.
-    const QString relative = QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(TrayIcon::themeName);
+    const QString relative = TrayIcon::themeRelativePath();
     const QString themed = QStandardPaths::locate(QStandardPaths::GenericDataLocation, relative);
     if (!themed.isEmpty())
         m_iconThemePath = themed.left(themed.size() - relative.size()) + QStringLiteral("icons");

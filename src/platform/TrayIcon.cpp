@@ -138,8 +138,12 @@ QByteArray TrayIcon::symbolicSvg()
 
 QString TrayIcon::themeFile(const QString &dataFolder)
 {
-    return QDir(dataFolder)
-        .filePath(QStringLiteral("icons/hicolor/scalable/apps/") + themeName + QStringLiteral(".svg"));
+    return QDir(dataFolder).filePath(themeRelativePath());
+}
+
+QString TrayIcon::themeRelativePath()
+{
+    return QStringLiteral("icons/hicolor/scalable/apps/") + themeName + QStringLiteral(".svg");
 }
 
 bool TrayIcon::install(const QString &dataFolder)

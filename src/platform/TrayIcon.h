@@ -40,6 +40,8 @@ public:
     // The symbolic icon's file: its text, and where it goes under a data folder.
     static QByteArray symbolicSvg();
     static QString themeFile(const QString &dataFolder);
+    // The same file relative to a data folder, as icon lookups take it.
+    static QString themeRelativePath();
     // Writes the symbolic icon under `dataFolder` (the user's $XDG_DATA_HOME) when missing or
     // different. False when it could not be written.
     static bool install(const QString &dataFolder);

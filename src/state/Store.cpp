@@ -165,15 +165,11 @@ void Store::setActiveWorkspaceId(const std::optional<QString> &id)
 // fetches without a scope or under the previous user's.
 void Store::followSnapshotScope()
 {
-    SnapshotClient *snapshots = m_services.snapshots;
-    if (!snapshots)
+    if (!m_services.snapshots)
         return;
-    if (!m_user) {
-        if (snapshots->scope())
-            snapshots->setScope(std::nullopt);
-        return;
-    }
-    snapshots->setScope(m_user->id + QLatin1Char(':') + m_activeWorkspaceId.value_or(QStringLiteral("-")));
+    m_services.snapshots->setScope(
+        m_user ? std::optional(m_user->id + QLatin1Char(':') + m_activeWorkspaceId.value_or(QStringLiteral("-")))
+               : std::nullopt);
 }
 void Store::setPayload(const std::optional<Payload> &payload) { assign(m_payload, payload, &Store::payloadChanged); }
 void Store::setError(const std::optional<QString> &error) { assign(m_error, error, &Store::errorChanged); }

@@ -274,11 +274,11 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     if (!table) {
         // No table of its own: keep the one the payload embeds, as a refresh does, with the new columns.
         const auto entry = m_cache.constFind(cacheKey);
-        if (entry != m_cache.constEnd() && entry->payload.dashboard && entry->payload.dashboard->sourcesTable)
-            table = LocalScope::recolor(*entry->payload.dashboard->sourcesTable, baselines);
-        else if (m_payload && m_payload->dashboard && m_payload->dashboard->sourcesTable)
-            table = LocalScope::recolor(*m_payload->dashboard->sourcesTable, baselines);
-        else
+        if (entry != m_cache.constEnd())
+            table = embeddedTable(entry->payload);
+        if (!table && m_payload)
+            table = embeddedTable(*m_payload);
+        if (!table)
             table = changed;
         table->picked = ordered;
     }
