@@ -1,4 +1,5 @@
 #include "../platform/FakeTrayHost.h"
+#include "../support/SignInPage.h"
 #include "platform/DesktopEntry.h"
 
 #include <QDBusConnection>
@@ -148,16 +149,6 @@ QByteArray fetch(QNetworkAccessManager &network, const QUrl &url, const QByteArr
     return reply->readAll();
 }
 
-QString unescapeHtml(QString text)
-{
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return text;
-}
-
 } // namespace
 
 // `make run`'s demo as the program runs it, beside a user's real profile.
@@ -263,16 +254,9 @@ private slots:
 
         QNetworkAccessManager network;
         const QString shown = QString::fromUtf8(fetch(network, page));
-        QUrlQuery form;
-        static const QRegularExpression hidden(QStringLiteral("name=\"([a-z_]+)\" value=\"([^\"]*)\""));
-        for (auto it = hidden.globalMatch(shown); it.hasNext();) {
-            const auto match = it.next();
-            form.addQueryItem(match.captured(1),
-                              QString::fromLatin1(QUrl::toPercentEncoding(unescapeHtml(match.captured(2)))));
-        }
         QByteArray callback;
         fetch(network, page.resolved(QUrl(QStringLiteral("/native-auth/approve"))),
-              form.toString(QUrl::FullyEncoded).toUtf8(), &callback);
+              signInApproval(shown), &callback);
         QVERIFY2(callback.startsWith("marlowfin-menubar://auth"), callback.constData());
 
         QProcess link;

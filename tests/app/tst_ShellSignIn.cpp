@@ -1,6 +1,7 @@
 #include "../platform/FakeTrayHost.h"
 #include "../support/Tickers.h"
 #include "../support/RecordingBrowser.h"
+#include "../support/SignInPage.h"
 #include "SandboxProcess.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
@@ -34,16 +35,6 @@ Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
 namespace {
-
-QString unescapeHtml(QString text)
-{
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&#39;"), QStringLiteral("'"));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    return text;
-}
 
 QQuickItem *findItem(QQuickItem *root, const QString &objectName)
 {
@@ -149,15 +140,8 @@ class tst_ShellSignIn : public QObject {
         // The user continues on the page; the service sends the browser back to the app's link.
         const SandboxProcess::Response shown = m_sandbox.request("GET", page.path() + u'?' + page.query());
         QCOMPARE(shown.status, 200);
-        QUrlQuery form;
-        static const QRegularExpression hidden(QStringLiteral("name=\"([a-z_]+)\" value=\"([^\"]*)\""));
-        for (auto it = hidden.globalMatch(QString::fromUtf8(shown.body)); it.hasNext();) {
-            const auto match = it.next();
-            form.addQueryItem(match.captured(1),
-                              QString::fromLatin1(QUrl::toPercentEncoding(unescapeHtml(match.captured(2)))));
-        }
         const SandboxProcess::Response approved = m_sandbox.request(
-            "POST", QStringLiteral("/native-auth/approve"), form.toString(QUrl::FullyEncoded).toUtf8(),
+            "POST", QStringLiteral("/native-auth/approve"), signInApproval(QString::fromUtf8(shown.body)),
             {{"Content-Type", "application/x-www-form-urlencoded"}});
         QCOMPARE(approved.status, 302);
         const QString callback = QString::fromUtf8(approved.header("Location"));

@@ -1,13 +1,11 @@
+#include "FreshStore.h"
 #include "SteppedClock.h"
 #include "records/Payload.h"
-#include "state/Store.h"
 #include "views/DashboardModel.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -34,21 +32,19 @@ Workspace workspace(const QString &id, const QString &name)
 class tst_DashboardModel : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<FreshStore> m_fresh;
+    Store *m_store = nullptr;
     SteppedClock m_clock;
 
 private slots:
     void init()
     {
-        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-        m_settings->clear();
-        m_store.reset(new Store({m_settings.get()}));
+        m_fresh = std::make_unique<FreshStore>();
+        m_store = &m_fresh->store;
         QTRY_VERIFY(!m_store->restoring());
     }
 
-    void cleanup() { m_store.reset(); }
+    void cleanup() { m_fresh.reset(); }
 
     void loadingStates_data()
     {

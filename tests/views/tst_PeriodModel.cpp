@@ -1,29 +1,25 @@
-#include "state/Store.h"
+#include "FreshStore.h"
 #include "views/PeriodModel.h"
 
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 // The period island over a Store of its own on a private settings file.
 class tst_PeriodModel : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<FreshStore> m_fresh;
+    Store *m_store = nullptr;
 
 private slots:
     void init()
     {
-        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-        m_settings->clear();
-        m_store.reset(new Store({m_settings.get()}));
+        m_fresh = std::make_unique<FreshStore>();
+        m_store = &m_fresh->store;
         QTRY_VERIFY(!m_store->restoring());
     }
 
-    void cleanup() { m_store.reset(); }
+    void cleanup() { m_fresh.reset(); }
 
     void presets()
     {

@@ -1,10 +1,8 @@
+#include "FreshStore.h"
 #include "SteppedClock.h"
-#include "state/Store.h"
 #include "views/RangeFormModel.h"
 
-#include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using Field = RangeFormModel::Field;
@@ -13,9 +11,8 @@ using Field = RangeFormModel::Field;
 class tst_RangeFormModel : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<QSettings> m_settings;
-    std::unique_ptr<Store> m_store;
+    std::unique_ptr<FreshStore> m_fresh;
+    Store *m_store = nullptr;
     SteppedClock m_clock;
 
     std::unique_ptr<RangeFormModel>
@@ -28,13 +25,12 @@ class tst_RangeFormModel : public QObject {
 private slots:
     void init()
     {
-        m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
-        m_settings->clear();
-        m_store.reset(new Store({m_settings.get()}));
+        m_fresh = std::make_unique<FreshStore>();
+        m_store = &m_fresh->store;
         QTRY_VERIFY(!m_store->restoring());
     }
 
-    void cleanup() { m_store.reset(); }
+    void cleanup() { m_fresh.reset(); }
 
     void startsFromTheCurrentRangeOrThisMonth()
     {
