@@ -219,6 +219,17 @@ class tst_DashboardView : public QObject {
 
     void click(QQuickItem *item) { QTest::mouseClick(window(), Qt::LeftButton, {}, centre(item)); }
 
+    // Opens the custom range form through the range menu; `form` is its popover, checked inside the window.
+    void openRangeForm(QObject *&form)
+    {
+        click(find("rangeButton"));
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = shownText(QStringLiteral("Edit custom range…"))));
+        click(item);
+        form = popover("customRangePopover");
+        QTRY_VERIFY(popoverInsideWindow(form));
+    }
+
     void makeStore(API *api)
     {
         m_controller.reset();
@@ -437,12 +448,9 @@ private slots:
         m_store->setPeriod(QStringLiteral("custom:2024-03-05:2024-03-09"));
         show();
         QVERIFY(fullyShown(shownText("Mar 5 – Mar 9")));
-        click(find("rangeButton"));
-        QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = shownText(QStringLiteral("Edit custom range…"))));
-        click(item);
-        QObject *form = popover("customRangePopover");
-        QTRY_VERIFY(popoverInsideWindow(form));
+        QObject *form = nullptr;
+        openRangeForm(form);
+        if (QTest::currentTestFailed()) return;
         QQuickItem *start = find("startField")->findChild<QQuickItem *>("dayEditor");
         QQuickItem *end = find("endField")->findChild<QQuickItem *>("dayEditor");
         QCOMPARE(start->property("text").toString(), QStringLiteral("3/5/2024"));
@@ -485,12 +493,9 @@ private slots:
         QFETCH(QString, error);
         m_store->setPeriod(QStringLiteral("custom:2024-03-05:2024-03-09"));
         show();
-        click(find("rangeButton"));
-        QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = shownText(QStringLiteral("Edit custom range…"))));
-        click(item);
-        QObject *form = popover("customRangePopover");
-        QTRY_VERIFY(popoverInsideWindow(form));
+        QObject *form = nullptr;
+        openRangeForm(form);
+        if (QTest::currentTestFailed()) return;
         QQuickItem *start = find("startField")->findChild<QQuickItem *>("dayEditor");
         QTRY_VERIFY(start->hasActiveFocus());
 
