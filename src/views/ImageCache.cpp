@@ -55,7 +55,10 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url)
     }
 
     m_loading.insert(url);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(QNetworkRequest(url)));
+    // The coroutine resumes inside the reply's finished(), where Qt forbids deleting the reply.
+    const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
+    std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(m_network->get(QNetworkRequest(url)),
+                                                                deleteLater);
     co_await reply.get();
     if (!self) co_return std::nullopt;
 

@@ -140,6 +140,46 @@ QPoint centre(QQuickItem *item)
 
 // The dashboard in the popup as the app shows it: the real popup window, sized and placed by the
 // shell, over a Store of its own with a private settings file.
+// A service that takes requests and holds them unanswered until released, then answers each with
+// a 503, so a refresh stays running exactly as long as a test needs it to.
+class HeldService : public QTcpServer {
+public:
+    HeldService()
+    {
+        connect(this, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+
+    void release()
+    {
+        m_released = true;
+        for (QTcpSocket *socket : findChildren<QTcpSocket *>())
+            answer(socket);
+    }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        // Answer only whole requests, so the client never sees its request cut short.
+        QByteArray &request = m_requests[socket];
+        request += socket->readAll();
+        const qsizetype headerEnd = request.indexOf("\r\n\r\n");
+        if (!m_released || headerEnd < 0) return;
+        qsizetype length = 0;
+        for (const QByteArray &line : request.left(headerEnd).split('\n'))
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        if (request.size() < headerEnd + 4 + length) return;
+        request.clear();
+        socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\n"
+                      "Content-Length: 2\r\n\r\n{}");
+    }
+
+    bool m_released = false;
+    QHash<QTcpSocket *, QByteArray> m_requests;
+};
+
 class tst_DashboardView : public QObject {
     Q_OBJECT
 
@@ -286,6 +326,8 @@ private slots:
         QLocale::setDefault(QLocale(QStringLiteral("en_US")));
         m_settings.reset(new QSettings(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
         m_settings->clear();
+        // Logos resolve against the service; nothing listens there, so no test reaches the real one.
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         makeStore(nullptr);
     }
 
@@ -676,9 +718,8 @@ private slots:
     // Ctrl+R starts a refresh; while one runs it does nothing more.
     void refreshShortcut()
     {
-        // A service that takes the requests and never answers keeps the refresh running.
-        QTcpServer silent;
-        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        HeldService held;
+        QVERIFY(held.listen(QHostAddress::LocalHost));
         m_network.reset(new QNetworkAccessManager);
         m_snapshots.reset(new SnapshotClient(m_network.get(), m_dir.filePath(QStringLiteral("snapshots")),
                                              m_settings.get()));
@@ -686,7 +727,7 @@ private slots:
         // Nothing listens there: the restore at launch gives up at once.
         m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         makeStore(m_api.get());
-        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(held.serverPort()));
         m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
         show();
         QVERIFY(!m_store->loading());
@@ -699,10 +740,9 @@ private slots:
         QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(loading.size(), 1);
 
-        silent.close();
-        for (QTcpSocket *socket : silent.findChildren<QTcpSocket *>())
-            socket->abort();
+        held.release();
         QTRY_VERIFY(!m_store->loading());
+        QVERIFY(find("refreshButton")->isEnabled());
     }
 };
 
