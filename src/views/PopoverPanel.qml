@@ -9,13 +9,15 @@ T.Popup {
     padding: 8
     margins: 8
     focus: true
-    y: parent ? parent.height + 6 : 0
+    // Where it wants to be; `y` reads where it is, which is pushed up while the window is still short.
+    readonly property real wantedY: parent ? parent.height + 6 : 0
+    y: wantedY
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     function claimRoom() {
-        const top = parent ? parent.mapToItem(null, 0, y).y : y
+        const top = parent ? parent.mapToItem(null, 0, wantedY).y : wantedY
         PopoverRoom.claim(popup, top + implicitHeight + bottomMargin)
     }
     onAboutToShow: claimRoom()

@@ -25,6 +25,12 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("line.3.horizontal.decrease"), 0xe152}, // filter_list
         {QStringLiteral("checkmark.square.fill"), 0xe834},      // check_box
         {QStringLiteral("square"), 0xe835},                     // check_box_outline_blank
+        {QStringLiteral("magnifyingglass"), 0xe8b6},            // search
+        {QStringLiteral("xmark.circle.fill"), 0xe5c9},          // cancel
+        {QStringLiteral("slider.horizontal.3"), 0xe429},        // tune
+        {QStringLiteral("rectangle.split.3x1"), 0xe8ec},        // view_column
+        {QStringLiteral("chart.xyaxis.line"), 0xe6e1},          // show_chart
+        {QStringLiteral("chart.bar.fill"), 0xe26b},             // bar_chart
     };
     return symbols;
 }

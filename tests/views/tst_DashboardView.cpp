@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,6 +30,8 @@
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
+
+Q_DECLARE_METATYPE(std::optional<TrendChartDisplay>)
 
 namespace {
 
@@ -91,6 +94,43 @@ DashboardTemplate dashboardTemplate(const QString &id, const QString &name, bool
         keys << QStringLiteral("k%1").arg(i);
     t.rows = {keys};
     return t;
+}
+
+// Chart fields in two groups, two of them charted.
+DashboardChart pickerChart(std::optional<TrendChartDisplay> display = std::nullopt)
+{
+    DashboardChart chart;
+    chart.options = {{"spend", "Ad Spend", "Spend"},
+                     {"cpc", "Cost per Click", "Spend"},
+                     {"sales", "Sales", "Results"},
+                     {"revenue", "Revenue", "Results"},
+                     {"roas", "ROAS", "Results"}};
+    chart.selected = {"spend", "sales"};
+    chart.data.display = display;
+    chart.palettes = {{"default", "Default", {"#4f8cff"}}, {"warm", "Warm", {"#ff6a3d", "#ffb03d"}}};
+    return chart;
+}
+
+// Column options in four of the funnel's sections and one the picker does not offer.
+SourcesTablePayload pickerTable()
+{
+    SourcesTablePayload table;
+    table.fromDay = QStringLiteral("2025-03-08");
+    table.toDay = QStringLiteral("2025-03-14");
+    table.totals = {
+        QStringLiteral("total"), QStringLiteral("Total"), QStringLiteral("total"), {}, {}, {}, {}, {}, {}};
+    table.columnOptions = QList<SourcesTablePayload::ColumnOption>{
+        {"spend", "Spend", "ads"},
+        {"clicks", "Link Clicks", "ads"},
+        {"cpc", "Cost per Click", "ads"},
+        {"leads", "Lead Count", "leads"},
+        {"cpl", "Cost per Lead", "leads"},
+        {"fe_revenue", "FE Revenue", "fe"},
+        {"roas", "ROAS", "ov"},
+        {"secret", "Hidden Column", "extra"},
+    };
+    table.picked = QList<QString>{"spend", "clicks", "leads"};
+    return table;
 }
 
 void saveScreenshot(QQuickWindow *window, const QString &name)
@@ -299,6 +339,90 @@ class tst_DashboardView : public QObject {
         store.setPeriod(QStringLiteral("last_7"));
         store.setPayload(dashboardPayload());
         store.setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-600));
+    }
+
+    // A service that takes requests and never answers: a save stays in flight with its change on screen.
+    void silentService(QTcpServer &silent)
+    {
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        m_network.reset(new QNetworkAccessManager);
+        m_snapshots.reset(new SnapshotClient(m_network.get(), m_dir.filePath(QStringLiteral("snapshots")),
+                                             m_settings.get()));
+        m_api.reset(new API(m_network.get(), m_snapshots.get()));
+        // Nothing listens there: the restore at launch gives up at once.
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
+        makeStore(m_api.get());
+        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
+    }
+
+    // Cuts the requests still waiting on the silent service off, and waits for their outcome.
+    void hangUp(QTcpServer &silent)
+    {
+        silent.close();
+        for (QTcpSocket *socket : silent.findChildren<QTcpSocket *>())
+            socket->abort();
+        QTRY_VERIFY(!m_store->loading());
+    }
+
+    // The three pickers at the foot of the dashboard page, as a card's header holds them.
+    void showPickers()
+    {
+        show();
+        QQuickItem *page = find("dashboardPage");
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\n"
+                          "import QtQuick.Layouts\n"
+                          "import Marlowfin.Views\n"
+                          "RowLayout {\n"
+                          "    Layout.fillWidth: true\n"
+                          "    Item { Layout.fillWidth: true }\n"
+                          "    ChartFieldsMenu { objectName: \"chartFieldsMenu\" }\n"
+                          "    TableColumnsMenu { objectName: \"tableColumnsMenu\" }\n"
+                          "    ChartSettingsMenu { objectName: \"chartSettingsMenu\" }\n"
+                          "}\n",
+                          QUrl());
+        auto *row = qobject_cast<QQuickItem *>(component.create());
+        QVERIFY2(row, qPrintable(component.errorString()));
+        row->setParent(page);
+        row->setParentItem(page);
+        // Laid out below the footer, in a window grown to hold them.
+        QTRY_VERIFY(row->y() > 0);
+        QTRY_VERIFY(fullyShown(row));
+        QTRY_VERIFY(!m_controller->frame()->animating());
+    }
+
+    // Opens a picker by a click on its button; `panel` is its popover, checked inside the window.
+    void openPicker(const char *menu, const char *popoverName, QObject *&panel)
+    {
+        QQuickItem *button = find(menu);
+        QVERIFY(button);
+        click(button);
+        panel = button->findChild<QObject *>(QString::fromLatin1(popoverName));
+        QVERIFY(panel);
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        // Under its button, the window grown to hold it, not pushed up over the button.
+        auto *background = panel->property("background").value<QQuickItem *>();
+        QTRY_VERIFY(background->mapToScene({}).y() > button->mapToScene({0, button->height()}).y());
+        QTRY_VERIFY(popoverInsideWindow(panel));
+    }
+
+    // The text item showing exactly `text` inside the popover `panel`, when one is on screen.
+    static QQuickItem *shownIn(QObject *panel, const char *text)
+    {
+        QList<QQuickItem *> items;
+        allItems(panel->property("contentItem").value<QQuickItem *>(), items);
+        for (QQuickItem *item : items) {
+            if (item->metaObject()->className() == QByteArray("QQuickText") &&
+                item->property("text").toString() == QString::fromUtf8(text) && !shownRect(item).isEmpty())
+                return item;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *checkRow(QObject *panel, const char *label) const
+    {
+        return up(shownIn(panel, label), "CheckRow");
     }
 
     // Opens the popup under a tray item near the top left of the screen, as a click on the item does.
@@ -713,6 +837,186 @@ private slots:
         QVERIFY(!shownText("Agency view"));
         QTRY_VERIFY(popoverInsideWindow(panel));
         saveScreenshot(window(), QStringLiteral("template-search.png"));
+    }
+
+    // The column picker offers the funnel's sections in order, and the search filters them in any case.
+    void tableColumnsSearch()
+    {
+        m_store->setSourcesTable(pickerTable());
+        showPickers();
+        QObject *panel = nullptr;
+        openPicker("tableColumnsMenu", "fieldMenuPopover", panel);
+        if (QTest::currentTestFailed()) return;
+        QQuickItem *search = nullptr;
+        QTRY_VERIFY((search = find("fieldSearch")));
+        QTRY_VERIFY(search->hasActiveFocus());
+        QCOMPARE(search->property("placeholderText").toString(), QStringLiteral("Search table columns"));
+        QVERIFY(!find("fieldSearchClear")->isVisible());
+
+        for (const char *text : {"Ads", "Spend", "Link Clicks", "Cost per Click", "Leads", "Lead Count",
+                                 "Cost per Lead", "Front End", "FE Revenue", "ALL", "ROAS"})
+            QVERIFY2(fullyShown(shownIn(panel, text)), text);
+        for (const char *text : {"Back End", "Hidden Column", "No fields match"})
+            QVERIFY2(!shownIn(panel, text), text);
+        // Sections in the funnel's order.
+        QVERIFY(shownIn(panel, "Ads")->mapToScene({}).y() < shownIn(panel, "Leads")->mapToScene({}).y());
+        QVERIFY(shownIn(panel, "Front End")->mapToScene({}).y() < shownIn(panel, "ALL")->mapToScene({}).y());
+        QVERIFY(checkRow(panel, "Link Clicks")->property("checked").toBool());
+        QVERIFY(!checkRow(panel, "Cost per Click")->property("checked").toBool());
+
+        type(QStringLiteral("COST"));
+        QTRY_VERIFY(fullyShown(shownIn(panel, "Cost per Click")));
+        QVERIFY(fullyShown(shownIn(panel, "Cost per Lead")));
+        for (const char *text : {"Link Clicks", "Lead Count", "Front End", "FE Revenue", "ALL", "ROAS"})
+            QVERIFY2(!shownIn(panel, text), text);
+        QVERIFY(fullyShown(find("fieldSearchClear")));
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        saveScreenshot(window(), QStringLiteral("table-columns-search.png"));
+
+        click(find("fieldSearchClear"));
+        QTRY_VERIFY(fullyShown(shownIn(panel, "Link Clicks")));
+        QCOMPARE(search->property("text").toString(), QString());
+        QVERIFY(!find("fieldSearchClear")->isVisible());
+        QVERIFY(search->hasActiveFocus());
+
+        type(QStringLiteral("zzz"));
+        QTRY_VERIFY(fullyShown(shownIn(panel, "No fields match")));
+        for (const char *text : {"Ads", "Spend", "ROAS"})
+            QVERIFY2(!shownIn(panel, text), text);
+
+        // Escape closes the picker and only the picker.
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel->property("visible").toBool());
+        QVERIFY(window()->isVisible());
+        QVERIFY(!find("tableColumnsMenu")->property("open").toBool());
+    }
+
+    // A click on a row saves through the Store, which shows the change at once; the list stays open.
+    void pickerRowToggles_data()
+    {
+        QTest::addColumn<QByteArray>("menu");
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("checked"); // after the click
+        QTest::newRow("chart field added")
+            << QByteArray("chartFieldsMenu") << QByteArray("Revenue") << "revenue" << true;
+        QTest::newRow("chart field removed")
+            << QByteArray("chartFieldsMenu") << QByteArray("Ad Spend") << "spend" << false;
+        QTest::newRow("table column removed")
+            << QByteArray("tableColumnsMenu") << QByteArray("Link Clicks") << "clicks" << false;
+        QTest::newRow("table column added")
+            << QByteArray("tableColumnsMenu") << QByteArray("FE Revenue") << "fe_revenue" << true;
+    }
+    void pickerRowToggles()
+    {
+        QFETCH(QByteArray, menu);
+        QFETCH(QByteArray, label);
+        QFETCH(QString, key);
+        QFETCH(bool, checked);
+        QTcpServer silent;
+        silentService(silent);
+        if (QTest::currentTestFailed()) return;
+        m_store->setChart(pickerChart());
+        m_store->setSourcesTable(pickerTable());
+        showPickers();
+        QObject *panel = nullptr;
+        openPicker(menu.constData(), "fieldMenuPopover", panel);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(checkRow(panel, label.constData()));
+        QCOMPARE(checkRow(panel, label.constData())->property("checked").toBool(), !checked);
+
+        click(checkRow(panel, label.constData()));
+        const auto picked = [&] {
+            return menu == "chartFieldsMenu" ? m_store->chart()->selected
+                                             : m_store->sourcesTable()->picked.value();
+        };
+        QTRY_COMPARE(picked().contains(key), checked);
+        QTRY_COMPARE(checkRow(panel, label.constData())->property("checked").toBool(), checked);
+        QVERIFY(panel->property("visible").toBool());
+        hangUp(silent);
+    }
+
+    // With 16 fields charted the others cannot be picked until one is dropped.
+    void chartFieldsLimit()
+    {
+        QTcpServer silent;
+        silentService(silent);
+        if (QTest::currentTestFailed()) return;
+        DashboardChart chart = pickerChart();
+        chart.selected = {"spend"};
+        for (int i = 1; i < Store::maxChartFields; ++i)
+            chart.selected << QStringLiteral("other%1").arg(i);
+        m_store->setChart(chart);
+        showPickers();
+        QObject *panel = nullptr;
+        openPicker("chartFieldsMenu", "fieldMenuPopover", panel);
+        if (QTest::currentTestFailed()) return;
+        QTRY_VERIFY(checkRow(panel, "Revenue"));
+        QVERIFY(!checkRow(panel, "Revenue")->isEnabled());
+        QVERIFY(checkRow(panel, "Ad Spend")->isEnabled());
+        click(checkRow(panel, "Revenue"));
+        click(checkRow(panel, "Ad Spend"));
+        QTRY_VERIFY(!m_store->chart()->selected.contains(QStringLiteral("spend")));
+        QVERIFY(!m_store->chart()->selected.contains(QStringLiteral("revenue")));
+        QTRY_VERIFY(checkRow(panel, "Revenue")->isEnabled());
+        hangUp(silent);
+    }
+
+    void chartSettingsPanel_data()
+    {
+        QTest::addColumn<std::optional<TrendChartDisplay>>("display");
+        QTest::addColumn<QByteArray>("currentType");
+        QTest::addColumn<bool>("smoothEnabled");
+        QTest::newRow("no display settings: a line chart")
+            << std::optional<TrendChartDisplay>() << QByteArray("Line chart") << true;
+        QTest::newRow("bar chart: lines cannot be smoothed")
+            << std::optional(TrendChartDisplay{"bar", true, true, true, "warm"}) << QByteArray("Bar chart")
+            << false;
+    }
+    void chartSettingsPanel()
+    {
+        QFETCH(std::optional<TrendChartDisplay>, display);
+        QFETCH(QByteArray, currentType);
+        QFETCH(bool, smoothEnabled);
+        QTcpServer silent;
+        silentService(silent);
+        if (QTest::currentTestFailed()) return;
+        m_store->setChart(pickerChart(display));
+        showPickers();
+        QObject *panel = nullptr;
+        openPicker("chartSettingsMenu", "chartSettingsPopover", panel);
+        if (QTest::currentTestFailed()) return;
+        for (const char *text : {"Chart type", "Line chart", "Bar chart", "Show value on each point",
+                                 "Show grid lines", "Smooth lines", "Color palette", "Default", "Warm"})
+            QVERIFY2(fullyShown(shownIn(panel, text)), text);
+        // The current type and palette carry the checkmark; the others keep the room for one.
+        const auto checkmark = [panel](const char *label) {
+            QQuickItem *row = up(shownIn(panel, label), "QQuickRowLayout");
+            return row ? row->childItems().first()->opacity() : -1.0;
+        };
+        QCOMPARE(checkmark(currentType), 1.0);
+        QCOMPARE(checkmark(currentType == "Line chart" ? "Bar chart" : "Line chart"), 0.0);
+        QCOMPARE(checkmark(display ? "Warm" : "Default"), 1.0);
+        QCOMPARE(checkmark(display ? "Default" : "Warm"), 0.0);
+        QQuickItem *smooth = find("smoothSwitch");
+        QCOMPARE(smooth->isEnabled(), smoothEnabled);
+        QCOMPARE(smooth->opacity(), smoothEnabled ? 1.0 : 0.5);
+        QVERIFY(find("gridSwitch")->property("checked").toBool());
+        QCOMPARE(find("valuesSwitch")->property("checked").toBool(), display.has_value());
+        saveScreenshot(window(), display ? QStringLiteral("chart-settings-bar.png")
+                                         : QStringLiteral("chart-settings.png"));
+
+        // Each change goes to the Store, which shows it at once.
+        click(find("gridSwitch"));
+        QTRY_VERIFY(m_store->chart()->data.display);
+        QCOMPARE(m_store->chart()->data.display->grid, false);
+        QTRY_VERIFY(!find("gridSwitch")->property("checked").toBool());
+        click(shownIn(panel, currentType == "Line chart" ? "Bar chart" : "Line chart"));
+        QTRY_COMPARE(m_store->chart()->data.display->type,
+                     QString::fromLatin1(currentType == "Line chart" ? "bar" : "line"));
+        QTRY_COMPARE(find("smoothSwitch")->isEnabled(), !smoothEnabled);
+        QVERIFY(panel->property("visible").toBool());
+        hangUp(silent);
     }
 
     // Ctrl+R starts a refresh; while one runs it does nothing more.

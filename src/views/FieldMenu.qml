@@ -1,0 +1,60 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Marlowfin.Views
+
+// A header button with a symbol and a label that opens a searchable check list of fields; the list
+// stays open while the user picks.
+PillButton {
+    id: button
+    property string systemImage
+    property string label
+    property string help
+    property var sections: []
+    property var selected: []
+    property int limit: 0 // 0: no limit
+    property var toggle: function (key) {}
+    property bool open: false
+
+    text: label
+    toolTip: help
+    ToolTip.visible: hovered && !open && help !== ""
+    onClicked: open = !open
+
+    contentItem: Row {
+        spacing: 5
+        Glyph {
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: button.systemImage
+            font.pixelSize: 13
+            opacity: button.enabled ? 1 : 0.4
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: button.label
+            font.family: Theme.fontFamily
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: Theme.foreground
+            opacity: button.enabled ? 1 : 0.4
+        }
+    }
+
+    PopoverPanel {
+        objectName: "fieldMenuPopover"
+        x: button.width - width
+        visible: button.open
+        onClosed: button.open = false
+        contentItem: Loader {
+            // A fresh list, and so an empty search, each time it opens.
+            focus: true
+            active: button.open
+            sourceComponent: FieldList {
+                title: button.label
+                sections: button.sections
+                selected: button.selected
+                limit: button.limit
+                toggle: button.toggle
+            }
+        }
+    }
+}
