@@ -341,8 +341,8 @@ class tst_DashboardView : public QObject {
         store.setUpdatedAt(QDateTime::currentDateTimeUtc().addSecs(-600));
     }
 
-    // A service that takes requests and never answers: a save stays in flight with its change on screen.
-    void silentService(QTcpServer &silent)
+    // A service that holds its requests: a save stays in flight with its change on screen.
+    void silentService(HeldService &silent)
     {
         QVERIFY(silent.listen(QHostAddress::LocalHost));
         m_network.reset(new QNetworkAccessManager);
@@ -356,12 +356,10 @@ class tst_DashboardView : public QObject {
         m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
     }
 
-    // Cuts the requests still waiting on the silent service off, and waits for their outcome.
-    void hangUp(QTcpServer &silent)
+    // Answers the requests still waiting on the held service, and waits for their outcome.
+    void hangUp(HeldService &silent)
     {
-        silent.close();
-        for (QTcpSocket *socket : silent.findChildren<QTcpSocket *>())
-            socket->abort();
+        silent.release();
         QTRY_VERIFY(!m_store->loading());
     }
 
@@ -913,7 +911,7 @@ private slots:
         QFETCH(QByteArray, label);
         QFETCH(QString, key);
         QFETCH(bool, checked);
-        QTcpServer silent;
+        HeldService silent;
         silentService(silent);
         if (QTest::currentTestFailed()) return;
         m_store->setChart(pickerChart());
@@ -939,7 +937,7 @@ private slots:
     // With 16 fields charted the others cannot be picked until one is dropped.
     void chartFieldsLimit()
     {
-        QTcpServer silent;
+        HeldService silent;
         silentService(silent);
         if (QTest::currentTestFailed()) return;
         DashboardChart chart = pickerChart();
@@ -978,7 +976,7 @@ private slots:
         QFETCH(std::optional<TrendChartDisplay>, display);
         QFETCH(QByteArray, currentType);
         QFETCH(bool, smoothEnabled);
-        QTcpServer silent;
+        HeldService silent;
         silentService(silent);
         if (QTest::currentTestFailed()) return;
         m_store->setChart(pickerChart(display));
@@ -1023,16 +1021,7 @@ private slots:
     void refreshShortcut()
     {
         HeldService held;
-        QVERIFY(held.listen(QHostAddress::LocalHost));
-        m_network.reset(new QNetworkAccessManager);
-        m_snapshots.reset(new SnapshotClient(m_network.get(), m_dir.filePath(QStringLiteral("snapshots")),
-                                             m_settings.get()));
-        m_api.reset(new API(m_network.get(), m_snapshots.get()));
-        // Nothing listens there: the restore at launch gives up at once.
-        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
-        makeStore(m_api.get());
-        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(held.serverPort()));
-        m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
+        silentService(held);
         show();
         QVERIFY(!m_store->loading());
         QVERIFY(find("refreshButton")->isEnabled());
@@ -1044,8 +1033,7 @@ private slots:
         QTest::keyClick(window(), Qt::Key_R, Qt::ControlModifier);
         QCOMPARE(loading.size(), 1);
 
-        held.release();
-        QTRY_VERIFY(!m_store->loading());
+        hangUp(held);
         QVERIFY(find("refreshButton")->isEnabled());
     }
 };
