@@ -25,6 +25,30 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("line.3.horizontal.decrease"), 0xe152}, // filter_list
         {QStringLiteral("checkmark.square.fill"), 0xe834},      // check_box
         {QStringLiteral("square"), 0xe835},                     // check_box_outline_blank
+        // Sources, by channel
+        {QStringLiteral("megaphone"), 0xef49},                          // campaign
+        {QStringLiteral("megaphone.fill"), 0xef49},                     // campaign
+        {QStringLiteral("sparkles"), 0xe65f},                           // auto_awesome
+        {QStringLiteral("magnifyingglass"), 0xe8b6},                    // search
+        {QStringLiteral("person.2"), 0xe7fc},                           // people_outline
+        {QStringLiteral("person.2.fill"), 0xe7fb},                      // people
+        {QStringLiteral("person.crop.circle.badge.checkmark"), 0xe174}, // how_to_reg
+        {QStringLiteral("percent"), 0xeb58},                            // percent
+        {QStringLiteral("envelope"), 0xe0e1},                           // mail_outline
+        {QStringLiteral("envelope.fill"), 0xe158},                      // mail
+        {QStringLiteral("link"), 0xe157},                               // link
+        {QStringLiteral("cursorarrow.click"), 0xe762},                  // ads_click
+        {QStringLiteral("cursorarrow.rays"), 0xe762},                   // ads_click
+        {QStringLiteral("globe"), 0xe894},                              // language
+        {QStringLiteral("cylinder.split.1x2"), 0xe1db},                 // storage
+        {QStringLiteral("tray.full.fill"), 0xe156},                     // inbox
+        {QStringLiteral("questionmark.circle"), 0xe8fd},                // help_outline
+        {QStringLiteral("leaf"), 0xea35},                               // eco
+        {QStringLiteral("leaf.fill"), 0xea35},                          // eco
+        {QStringLiteral("f.square.fill"), 0xf234},                      // facebook
+        {QStringLiteral("g.circle.fill"), 0xf010},                      // g_mobiledata
+        {QStringLiteral("t.square.fill"), 0xea7e},                      // tiktok
+        {QStringLiteral("r.circle.fill"), 0xeaa0},                      // reddit
     };
     return symbols;
 }
