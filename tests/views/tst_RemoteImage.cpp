@@ -137,7 +137,7 @@ private slots:
         QTRY_COMPARE(m_sandbox.requests(path).size(), 1);
         QSignalSpy finished(&cache, &ImageCache::finished);
         m_sandbox.releaseHeld();
-        QVERIFY(finished.wait());
+        QTRY_COMPARE(finished.size(), 1);
         QVERIFY(!first.ready() && !second.ready());
         QVERIFY(clear(painted(first)) && clear(painted(second)));
         QCOMPARE(m_sandbox.requests(path).size(), 1);
