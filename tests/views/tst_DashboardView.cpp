@@ -9,6 +9,8 @@
 #include "views/AppState.h"
 #include "views/DashboardModel.h"
 #include "views/StatusColors.h"
+#include "views/Symbols.h"
+#include "views/Theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -445,6 +447,56 @@ private slots:
 
         click(inTable("Meta"));
         QTRY_VERIFY(!inTable("Spring sale"));
+    }
+
+    // Each source shows its channel's symbol in the channel's colour; a remainder row is muted.
+    void simpleSourcesSymbols()
+    {
+        QJsonObject json = fixturePayload();
+        QJsonObject dashboard = json.value(QStringLiteral("dashboard")).toObject();
+        dashboard.remove(QStringLiteral("sourcesTable"));
+        const auto source = [](const char *id, const char *name, const char *channel, bool rest = false) {
+            QJsonObject row{
+                {"id", id}, {"name", name}, {"rest", rest}, {"values", QJsonArray{"$1", "1.00x"}}};
+            if (*channel) row.insert("channel", channel);
+            return row;
+        };
+        QJsonObject sources = dashboard.value(QStringLiteral("sources")).toObject();
+        sources.insert(QStringLiteral("rows"),
+                       QJsonArray{source("fb", "Facebook", "facebook"), source("g", "Google", "google_ads"),
+                                  source("organic", "Organic", "organic_search"),
+                                  source("ai", "ChatGPT", "ai"), source("mail", "Newsletter", "email"),
+                                  source("rest", "Everything else", "", true)});
+        dashboard.insert(QStringLiteral("sources"), sources);
+        json.insert(QStringLiteral("dashboard"), dashboard);
+        m_store->setPayload(Payload::fromJson(QJsonDocument(json).toJson()));
+        show();
+
+        struct Expected {
+            const char *name;
+            const char *symbol;
+            QColor tint;
+        };
+        const Expected rows[] = {{"Facebook", "f.square.fill", QColor::fromRgbF(0.09f, 0.47f, 0.95f)},
+                                 {"Google", "g.circle.fill", QColor::fromRgbF(0.98f, 0.74f, 0.02f)},
+                                 {"Organic", "leaf.fill", Theme::muted},
+                                 {"ChatGPT", "sparkles", Theme::accent},
+                                 {"Newsletter", "envelope.fill", Theme::muted},
+                                 {"Everything else", "globe", Theme::muted}};
+        for (const Expected &row : rows) {
+            QQuickItem *name = shownText(QString::fromUtf8(row.name));
+            QVERIFY2(fullyShown(name), row.name);
+            // The name's row: chevron, the symbol in its frame, the name.
+            QQuickItem *frame = name->parentItem()->childItems().value(1);
+            QVERIFY(frame && frame->childItems().size() == 1);
+            QQuickItem *symbol = frame->childItems().first();
+            QVERIFY2(!shownRect(symbol).isEmpty(), row.name);
+            QCOMPARE(symbol->property("text").toString(), Symbols::glyph(QString::fromUtf8(row.symbol)));
+            QCOMPARE(symbol->property("color").value<QColor>().rgba(), row.tint.rgba());
+        }
+        QCOMPARE(shownText("Everything else")->property("color").value<QColor>().rgba(), Theme::muted.rgba());
+        QCOMPARE(shownText("Facebook")->property("color").value<QColor>().rgba(), Theme::foreground.rgba());
+        saveScreenshot(window(), QStringLiteral("sources-simple-table-channels.png"));
     }
 
     // Without a funnel table or simple sources, nothing is drawn where the table goes.
