@@ -240,6 +240,16 @@ ColumnLayout {
                     tiles: 0
                     rows: 8
                 }
+                // Older dashboards carry only the simple sources table.
+                Card {
+                    visible: dash.showsDashboard && simpleSources.available
+                    Layout.fillWidth: true
+                    SourcesTable {
+                        id: simpleSources
+                        objectName: "simpleSourcesTable"
+                        width: parent.width
+                    }
+                }
                 DashboardSkeleton {
                     objectName: "dashboardSkeleton"
                     visible: dash.showsSkeleton

@@ -9,6 +9,8 @@
 #include "views/AppState.h"
 #include "views/DashboardModel.h"
 #include "views/StatusColors.h"
+#include "views/Symbols.h"
+#include "views/Theme.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
@@ -549,6 +552,123 @@ private slots:
         // Above the tiles.
         QVERIFY(notice->mapToScene({}).y() < shownText("Spend")->mapToScene({}).y());
         saveScreenshot(window(), QStringLiteral("dashboard-partial.png"));
+    }
+
+    // A dashboard with only the simple sources table shows it under the tiles; a row's name expands it.
+    void simpleSourcesTable()
+    {
+        QJsonObject json = fixturePayload();
+        QJsonObject dashboard = json.value(QStringLiteral("dashboard")).toObject();
+        dashboard.remove(QStringLiteral("sourcesTable"));
+        json.insert(QStringLiteral("dashboard"), dashboard);
+        m_store->setPayload(Payload::fromJson(QJsonDocument(json).toJson()));
+        show();
+        QQuickItem *table = find("simpleSourcesTable");
+        QVERIFY(table);
+        // Every shown text of the table reading `text`, top to bottom.
+        const auto allInTable = [this, table](const char *text) {
+            QList<QQuickItem *> found;
+            for (QQuickItem *item : texts(QString::fromUtf8(text))) {
+                if (up(item, "simpleSourcesTable") == table && fullyShown(item)) found.append(item);
+            }
+            std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+                return a->mapToScene({}).y() < b->mapToScene({}).y();
+            });
+            return found;
+        };
+        const auto inTable = [&](const char *text) { return allInTable(text).value(0); };
+        for (const char *text : {"Source", "Spend", "ROAS", "Meta", "$1,200", "2.50x", "Total"})
+            QVERIFY2(inTable(text), text);
+        QVERIFY(!inTable("Spring sale"));
+        saveScreenshot(window(), QStringLiteral("sources-simple-table.png"));
+        // Under the tiles, inside the popup's width.
+        QVERIFY(inTable("Source")->mapToScene({}).y() > shownText("CAC")->mapToScene({}).y() + 20);
+        QVERIFY(table->mapRectToScene(QRectF(0, 0, table->width(), table->height())).right() <=
+                window()->width());
+        // The row and the totals carry the same figures here: each in its column, right-aligned under
+        // its header, on its own line.
+        const auto right = [](QQuickItem *item) { return item->mapToScene({item->width(), 0}).x(); };
+        const auto top = [](QQuickItem *item) { return item->mapToScene({}).y(); };
+        for (const char *value : {"$1,200", "2.50x"}) {
+            const QList<QQuickItem *> cells = allInTable(value);
+            QCOMPARE(cells.size(), 2);
+            QCOMPARE(right(cells[0]), right(inTable(value == QByteArray("$1,200") ? "Spend" : "ROAS")));
+            QCOMPARE(right(cells[1]), right(cells[0]));
+            QCOMPARE(top(cells[0]), top(inTable("Meta")));
+            QCOMPARE(top(cells[1]), top(inTable("Total")));
+        }
+
+        click(inTable("Meta"));
+        // The rows open under their parent, and the popup grows to hold them.
+        QTRY_VERIFY(inTable("Spring sale") && inTable("Other") && inTable("$1,000") && inTable("Total") &&
+                    top(inTable("Meta")) < top(inTable("Spring sale")) &&
+                    top(inTable("Spring sale")) < top(inTable("Other")) &&
+                    top(inTable("Other")) < top(inTable("Total")));
+        QTRY_VERIFY(fullyShown(shownText("Quit")));
+        // Nested rows are indented under their parent.
+        QVERIFY(inTable("Spring sale")->mapToScene({}).x() > inTable("Meta")->mapToScene({}).x());
+        saveScreenshot(window(), QStringLiteral("sources-simple-table-expanded.png"));
+
+        click(inTable("Meta"));
+        QTRY_VERIFY(!inTable("Spring sale"));
+    }
+
+    // Each source shows its channel's symbol in the channel's colour; a remainder row is muted.
+    void simpleSourcesSymbols()
+    {
+        QJsonObject json = fixturePayload();
+        QJsonObject dashboard = json.value(QStringLiteral("dashboard")).toObject();
+        dashboard.remove(QStringLiteral("sourcesTable"));
+        const auto source = [](const char *id, const char *name, const char *channel, bool rest = false) {
+            QJsonObject row{
+                {"id", id}, {"name", name}, {"rest", rest}, {"values", QJsonArray{"$1", "1.00x"}}};
+            if (*channel) row.insert("channel", channel);
+            return row;
+        };
+        QJsonObject sources = dashboard.value(QStringLiteral("sources")).toObject();
+        sources.insert(QStringLiteral("rows"),
+                       QJsonArray{source("fb", "Facebook", "facebook"), source("g", "Google", "google_ads"),
+                                  source("organic", "Organic", "organic_search"),
+                                  source("ai", "ChatGPT", "ai"), source("mail", "Newsletter", "email"),
+                                  source("rest", "Everything else", "", true)});
+        dashboard.insert(QStringLiteral("sources"), sources);
+        json.insert(QStringLiteral("dashboard"), dashboard);
+        m_store->setPayload(Payload::fromJson(QJsonDocument(json).toJson()));
+        show();
+
+        struct Expected {
+            const char *name;
+            const char *symbol;
+            QColor tint;
+        };
+        const Expected rows[] = {{"Facebook", "f.square.fill", QColor::fromRgbF(0.09f, 0.47f, 0.95f)},
+                                 {"Google", "g.circle.fill", QColor::fromRgbF(0.98f, 0.74f, 0.02f)},
+                                 {"Organic", "leaf.fill", Theme::muted},
+                                 {"ChatGPT", "sparkles", Theme::accent},
+                                 {"Newsletter", "envelope.fill", Theme::muted},
+                                 {"Everything else", "globe", Theme::muted}};
+        for (const Expected &row : rows) {
+            QQuickItem *name = shownText(QString::fromUtf8(row.name));
+            QVERIFY2(fullyShown(name), row.name);
+            // The name's row: chevron, the symbol in its frame, the name.
+            QQuickItem *frame = name->parentItem()->childItems().value(1);
+            QVERIFY(frame && frame->childItems().size() == 1);
+            QQuickItem *symbol = frame->childItems().first();
+            QVERIFY2(!shownRect(symbol).isEmpty(), row.name);
+            QCOMPARE(symbol->property("text").toString(), Symbols::glyph(QString::fromUtf8(row.symbol)));
+            QCOMPARE(symbol->property("color").value<QColor>().rgba(), row.tint.rgba());
+        }
+        QCOMPARE(shownText("Everything else")->property("color").value<QColor>().rgba(), Theme::muted.rgba());
+        QCOMPARE(shownText("Facebook")->property("color").value<QColor>().rgba(), Theme::foreground.rgba());
+        saveScreenshot(window(), QStringLiteral("sources-simple-table-channels.png"));
+    }
+
+    // Without a funnel table or simple sources, nothing is drawn where the table goes.
+    void noSourcesNoTable()
+    {
+        show();
+        QVERIFY(!shownText("Total"));
+        QVERIFY(!find("simpleSourcesTable")->isVisible());
     }
 
     void loadingSkeleton()

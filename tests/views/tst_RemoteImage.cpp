@@ -24,6 +24,14 @@ class tst_RemoteImage : public QObject {
         return image;
     }
 
+    static bool clear(const QImage &image)
+    {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y).alpha() != 0) return false;
+        return true;
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(m_sandbox.isRunning(), qPrintable(m_sandbox.errorString())); }
 
@@ -82,6 +90,63 @@ private slots:
 
         item.setUrl(m_sandbox.url(QStringLiteral("/integrations/logos/tiktok.svg")));
         QTRY_VERIFY(item.ready());
+    }
+
+    // A logo whose download fails leaves its square clear, and the next view to ask downloads it again.
+    void failedLogoIsTriedAgain()
+    {
+        const QString path = QStringLiteral("/integrations/logos/facebook.svg");
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        m_sandbox.clearRequests();
+        m_sandbox.injectFault({{"path", path}, {"status", 500}});
+
+        RemoteImage failed;
+        failed.setCache(&cache);
+        failed.setSize(QSizeF(16, 16));
+        QSignalSpy finished(&cache, &ImageCache::finished);
+        failed.setUrl(m_sandbox.url(path));
+        QVERIFY(finished.wait());
+        QVERIFY(!failed.ready());
+        QVERIFY(clear(painted(failed)));
+        QVERIFY(!cache.cached(m_sandbox.url(path)));
+
+        RemoteImage next;
+        next.setCache(&cache);
+        next.setUrl(m_sandbox.url(path));
+        QTRY_VERIFY(next.ready());
+        QCOMPARE(m_sandbox.requests(path).size(), 2);
+        QVERIFY(!failed.ready()); // the first view keeps its placeholder
+    }
+
+    // Views asking while a download runs share it, and its failure; the next ask starts afresh.
+    void concurrentViewsShareOneDownload()
+    {
+        const QString path = QStringLiteral("/integrations/logos/google-ads.svg");
+        QNetworkAccessManager network;
+        ImageCache cache(&network);
+        m_sandbox.clearRequests();
+        m_sandbox.injectFault({{"path", path}, {"status", 500}, {"held", true}});
+
+        RemoteImage first, second;
+        for (RemoteImage *item : {&first, &second}) {
+            item->setCache(&cache);
+            item->setSize(QSizeF(16, 16));
+            item->setUrl(m_sandbox.url(path));
+        }
+        QTRY_COMPARE(m_sandbox.requests(path).size(), 1);
+        QSignalSpy finished(&cache, &ImageCache::finished);
+        m_sandbox.releaseHeld();
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!first.ready() && !second.ready());
+        QVERIFY(clear(painted(first)) && clear(painted(second)));
+        QCOMPARE(m_sandbox.requests(path).size(), 1);
+
+        RemoteImage third;
+        third.setCache(&cache);
+        third.setUrl(m_sandbox.url(path));
+        QTRY_VERIFY(third.ready());
+        QCOMPARE(m_sandbox.requests(path).size(), 2);
     }
 };
 
