@@ -68,14 +68,15 @@ Card {
                     color: Theme.muted
                 }
             }
+            // Narrow tiles shorten the amounts, never the share, rather than spill into the next tile.
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text { text: tile.info.budgetSpent || ""; elide: Text.ElideRight; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetSpent || ""; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
                 Item { Layout.fillWidth: true }
-                Text { text: tile.info.budgetPercent || ""; elide: Text.ElideRight; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetPercent || ""; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
                 Item { Layout.fillWidth: true }
-                Text { text: tile.info.budgetLeft || ""; elide: Text.ElideRight; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetLeft || ""; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
             }
         }
         Text {
@@ -120,6 +121,7 @@ Card {
             }
             Text {
                 Layout.fillWidth: true
+                Layout.minimumWidth: 0
                 text: tile.info.comparisonText || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: 11

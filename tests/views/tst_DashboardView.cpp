@@ -510,6 +510,27 @@ private slots:
             QCOMPARE(shownText(label)->mapToScene({}).y(), first);
         QVERIFY(shownText("Budget")->mapToScene({}).y() > first + 40);
 
+        // However narrow a tile, nothing it shows spills over its edges into the next one.
+        QList<QQuickItem *> items;
+        allItems(window()->contentItem(), items);
+        for (QQuickItem *tile : items) {
+            if (tile->objectName() != QLatin1String("tile")) continue;
+            const QRectF bounds = tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()));
+            QList<QQuickItem *> inside;
+            allItems(tile, inside);
+            for (QQuickItem *item : inside) {
+                const QByteArray type = item->metaObject()->className();
+                if (!type.startsWith("QQuickText") && !type.startsWith("QQuickRectangle")) continue;
+                if (shownRect(item).isEmpty()) continue;
+                const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                QVERIFY2(
+                    bounds.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect),
+                    qPrintable(QLatin1String(item->metaObject()->className()) + QLatin1Char(' ') +
+                               item->property("text").toString() + QLatin1String(" spills out of ") +
+                               tile->property("info").toMap().value(QStringLiteral("label")).toString()));
+            }
+        }
+
         // Return tiles take the colour of their thresholds: 0.72x is below 0.8, 1.34x is above 1.2.
         QCOMPARE(shownText("0.72x")->property("color").value<QColor>(), StatusColors::red);
         QCOMPARE(shownText("1.34x")->property("color").value<QColor>(), StatusColors::green);
