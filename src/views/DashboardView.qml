@@ -233,7 +233,12 @@ ColumnLayout {
                     }
                 }
 
-                // The sources table comes here.
+                FunnelSourcesTable {
+                    id: funnelTable
+                    objectName: "funnelSourcesTable"
+                    visible: dash.showsDashboard && table.hasTable
+                    Layout.fillWidth: true
+                }
                 DashboardSkeleton {
                     visible: dash.sourcesSkeleton
                     Layout.fillWidth: true

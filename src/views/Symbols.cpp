@@ -25,6 +25,8 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("line.3.horizontal.decrease"), 0xe152}, // filter_list
         {QStringLiteral("checkmark.square.fill"), 0xe834},      // check_box
         {QStringLiteral("square"), 0xe835},                     // check_box_outline_blank
+        {QStringLiteral("arrow.left.and.right"), 0xe8d4},       // swap_horiz
+        {QStringLiteral("arrow.right.and.line.vertical.and.arrow.left"), 0xe915}, // compare_arrows
     };
     return symbols;
 }
