@@ -35,6 +35,11 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &mor
         emit widthsChanged();
         if (m_morph) m_morph->animate(collapsed());
     });
+    // Logos resolve against the service's address.
+    connect(&store, &Store::serverURLChanged, this, [this] {
+        m_lineCache.clear();
+        rebuildLines();
+    });
     connect(&m_rows, &RowMorph::shownChanged, this, &SourcesFunnelTableModel::rebuildLines);
     connect(&m_rows, &RowMorph::fractionsChanged, this, [this] {
         ++m_rowFrame;
@@ -267,6 +272,7 @@ void SourcesFunnelTableModel::toggleRow(const QString &id)
 
 void SourcesFunnelTableModel::tableArrived()
 {
+    m_lineCache.clear();
     const bool animated = m_hadTable && hasTable();
     m_hadTable = hasTable();
     emit tableChanged();
@@ -275,11 +281,9 @@ void SourcesFunnelTableModel::tableArrived()
     m_rows.show(allLines(), animated);
 }
 
-QVariantMap SourcesFunnelTableModel::lineMap(const Line &line, bool striped) const
+QVariantMap SourcesFunnelTableModel::lineContent(const Line &line) const
 {
     const SourcesTablePayload::Row &row = line.row;
-    const bool expandable = !line.total && row.isExpandable();
-    const bool expanded = m_expanded.contains(row.id);
     QVariantMap cells;
     for (auto it = row.cells.cbegin(); it != row.cells.cend(); ++it)
         cells.insert(it.key(),
@@ -289,24 +293,36 @@ QVariantMap SourcesFunnelTableModel::lineMap(const Line &line, bool striped) con
     if (!line.total && row.logoUrl) {
         if (const std::optional<QUrl> url = m_store.logoURL(*row.logoUrl)) logoUrl = url->toString();
     }
-    QString accessibleName = row.name;
-    if (expandable)
-        accessibleName = (expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + row.name;
     return {{QStringLiteral("id"), row.id},
             {QStringLiteral("name"), row.name},
             {QStringLiteral("depth"), line.depth},
             {QStringLiteral("indent"), m_metrics.cellPadding + line.depth * 10},
             {QStringLiteral("total"), line.total},
-            {QStringLiteral("striped"), striped},
-            {QStringLiteral("expandable"), expandable},
-            {QStringLiteral("expanded"), expanded},
+            {QStringLiteral("expandable"), !line.total && row.isExpandable()},
             {QStringLiteral("nameColor"),
              row.kind == QLatin1String("rest") ? m_colors.muted : m_colors.foreground},
-            {QStringLiteral("accessibleName"), accessibleName},
             {QStringLiteral("channel"), row.channel.value_or(QString())},
             {QStringLiteral("logo"), row.logo.value_or(QString())},
             {QStringLiteral("logoUrl"), logoUrl},
             {QStringLiteral("cells"), cells}};
+}
+
+QVariantMap SourcesFunnelTableModel::lineMap(const Line &line, bool striped) const
+{
+    // The totals row shares no id with the rows, but keep it apart all the same.
+    const QString key = line.total ? QStringLiteral("\n") + line.id() : line.id();
+    auto cached = m_lineCache.find(key);
+    if (cached == m_lineCache.end()) cached = m_lineCache.insert(key, lineContent(line));
+    QVariantMap out = *cached;
+    const bool expandable = out.value(QStringLiteral("expandable")).toBool();
+    const bool expanded = m_expanded.contains(line.id());
+    out.insert(QStringLiteral("striped"), striped);
+    out.insert(QStringLiteral("expanded"), expanded);
+    out.insert(QStringLiteral("accessibleName"),
+               expandable
+                   ? (expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + line.row.name
+                   : line.row.name);
+    return out;
 }
 
 void SourcesFunnelTableModel::rebuildLines()

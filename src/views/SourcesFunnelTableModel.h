@@ -110,6 +110,7 @@ private:
     void rebuildLines();
     QList<Line> allLines() const;
     QVariantMap lineMap(const Line &line, bool striped) const;
+    QVariantMap lineContent(const Line &line) const;
     SourcesFunnelTable::Fractions fractions() const;
 
     Store &m_store;
@@ -121,5 +122,8 @@ private:
     qreal m_minWidth = popupMinWidth;
     bool m_hadTable = false;
     QVariantList m_lineMaps;
+    // What a line shows apart from its place and open state, by row id: large tables re-use it on every
+    // row change. Dropped with the table.
+    mutable QHash<QString, QVariantMap> m_lineCache;
     int m_rowFrame = 0;
 };
