@@ -312,16 +312,19 @@ QVariantMap SourcesFunnelTableModel::lineMap(const Line &line, bool striped) con
     // The totals row shares no id with the rows, but keep it apart all the same.
     const QString key = line.total ? QStringLiteral("\n") + line.id() : line.id();
     auto cached = m_lineCache.find(key);
-    if (cached == m_lineCache.end()) cached = m_lineCache.insert(key, lineContent(line));
-    QVariantMap out = *cached;
-    const bool expandable = out.value(QStringLiteral("expandable")).toBool();
+    if (cached == m_lineCache.end()) cached = m_lineCache.insert(key, {lineContent(line), {}});
     const bool expanded = m_expanded.contains(line.id());
-    out.insert(QStringLiteral("striped"), striped);
-    out.insert(QStringLiteral("expanded"), expanded);
-    out.insert(QStringLiteral("accessibleName"),
-               expandable
-                   ? (expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + line.row.name
-                   : line.row.name);
+    QVariantMap &out = cached->shown[(striped ? 1 : 0) | (expanded ? 2 : 0)];
+    if (out.isEmpty()) {
+        out = cached->content;
+        const bool expandable = out.value(QStringLiteral("expandable")).toBool();
+        out.insert(QStringLiteral("striped"), striped);
+        out.insert(QStringLiteral("expanded"), expanded);
+        out.insert(QStringLiteral("accessibleName"),
+                   expandable
+                       ? (expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + line.row.name
+                       : line.row.name);
+    }
     return out;
 }
 

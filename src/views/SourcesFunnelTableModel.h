@@ -122,8 +122,12 @@ private:
     qreal m_minWidth = popupMinWidth;
     bool m_hadTable = false;
     QVariantList m_lineMaps;
-    // What a line shows apart from its place and open state, by row id: large tables re-use it on every
-    // row change. Dropped with the table.
-    mutable QHash<QString, QVariantMap> m_lineCache;
+    // What a line shows, by row id, once for each place parity and open state: large tables re-use it on
+    // every row change. Dropped with the table.
+    struct CachedLine {
+        QVariantMap content;
+        QVariantMap shown[4];
+    };
+    mutable QHash<QString, CachedLine> m_lineCache;
     int m_rowFrame = 0;
 };
