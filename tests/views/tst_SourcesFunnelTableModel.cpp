@@ -1,4 +1,5 @@
 #include "FreshStore.h"
+#include "views/FunnelSourcesTable.h"
 #include "views/SectionMorph.h"
 #include "views/SourcesFunnelTableModel.h"
 #include "views/SourcesTableColors.h"
@@ -161,6 +162,17 @@ private slots:
         } else {
             QCOMPARE(fill, SourcesTableColors::menuBar().secondary);
         }
+    }
+
+    // Before the user opens any section, every one is collapsed.
+    void startsWithEverySectionCollapsed()
+    {
+        Table t;
+        QCOMPARE(t.store.sourcesCollapsedGroups(), FunnelSourcesTable::defaultCollapsed());
+        t.store.setSourcesTable(fixture());
+        QCOMPARE(t.model.toggleAllWord(), QStringLiteral("Expand"));
+        for (const QVariant &group : t.model.groups())
+            QVERIFY(group.toMap().value(QStringLiteral("shut")).toBool());
     }
 
     void toggleAllButton_data()
