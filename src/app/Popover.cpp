@@ -2,6 +2,7 @@
 
 #include "state/Store.h"
 #include "views/AppState.h"
+#include "views/SectionMorph.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -16,8 +17,11 @@ QCoro::Task<void> refreshThenPrefetch(AppState *state)
 
 Popover::Popover(QObject *parent) : Popover(AppState::shared(), parent) {}
 
-Popover::Popover(AppState &state, QObject *parent) : QObject(parent), m_state(state)
+Popover::Popover(AppState &state, QObject *parent) : Popover(state, SectionMorph::shared(), parent) {}
+
+Popover::Popover(AppState &state, SectionMorph &morph, QObject *parent) : QObject(parent), m_state(state)
 {
+    setMorph(&morph);
     connect(&state.store(), &Store::userChanged, this, &Popover::targetChanged);
     connect(&state.store(), &Store::sourcesTableChanged, this, &Popover::targetChanged);
     // The settings page is built shortly after the first show, so that the first switch to it is quick.
@@ -54,14 +58,18 @@ qreal Popover::mainWidth(bool connected, const std::optional<SourcesTablePayload
 
 qreal Popover::mainWidth() const
 {
-    // The sources table starts with its default sections shut ("sourcesCollapsedGroups"); their
-    // progress follows the table's own section animation once that reports here.
-    static const QHash<QString, qreal> shut = {{QStringLiteral("ads"), 0},
-                                               {QStringLiteral("be"), 0},
-                                               {QStringLiteral("fe"), 0},
-                                               {QStringLiteral("leads"), 0},
-                                               {QStringLiteral("ov"), 0}};
-    return mainWidth(m_state.store().connected(), m_state.store().sourcesTable(), shut);
+    return mainWidth(m_state.store().connected(), m_state.store().sourcesTable(),
+                     m_morph ? m_morph->fractions() : QHash<QString, qreal>());
+}
+
+void Popover::setMorph(SectionMorph *morph)
+{
+    if (m_morph == morph) return;
+    if (m_morph) disconnect(m_morph, nullptr, this, nullptr);
+    m_morph = morph;
+    // Every frame of a section animation widens or narrows the popup with the table.
+    if (m_morph) connect(m_morph, &SectionMorph::fractionsChanged, this, &Popover::targetChanged);
+    emit targetChanged();
 }
 
 QSizeF Popover::target() const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "records/SourcesTablePayload.h"
+#include "views/SectionMorph.h"
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
@@ -24,6 +26,8 @@ class Popover : public QObject {
     Q_PROPERTY(qreal popoverBottom READ popoverBottom WRITE setPopoverBottom NOTIFY targetChanged)
     Q_PROPERTY(qreal mainWidth READ mainWidth NOTIFY targetChanged)
     Q_PROPERTY(QSizeF target READ target NOTIFY targetChanged)
+    // The sources table's section animation, which the width follows frame by frame.
+    Q_PROPERTY(SectionMorph *morph READ morph WRITE setMorph NOTIFY targetChanged)
 
 public:
     static constexpr qreal settingsWidth = 520;
@@ -31,7 +35,9 @@ public:
     static constexpr int settingsBuildDelayMs = 400;
 
     explicit Popover(QObject *parent = nullptr);
+    // `morph` is the sources table's section animation the width follows; the shared one by default.
     Popover(AppState &state, QObject *parent = nullptr);
+    Popover(AppState &state, SectionMorph &morph, QObject *parent = nullptr);
 
     // Width of the popup while the dashboard page shows. `open` is each table section's expansion
     // progress (1 for a section it does not list).
@@ -49,6 +55,8 @@ public:
     qreal popoverBottom() const { return m_popoverBottom; }
     void setPopoverBottom(qreal bottom);
     qreal mainWidth() const;
+    SectionMorph *morph() const { return m_morph; }
+    void setMorph(SectionMorph *morph);
     // Invalid while the visible page has not been measured.
     QSizeF target() const;
 
@@ -70,6 +78,7 @@ private:
     void setSettingsBuilt();
 
     AppState &m_state;
+    QPointer<SectionMorph> m_morph;
     bool m_showingSettings = false;
     bool m_settingsBuilt = false;
     std::optional<qreal> m_dashboardHeight;

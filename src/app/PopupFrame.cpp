@@ -1,18 +1,15 @@
 #include "app/PopupFrame.h"
 
-#include <QElapsedTimer>
+#include "views/SourcesTableMorph.h"
+
+#include <QPointer>
 #include <cmath>
 
 double PopupFrame::lockstepUntil = -1e300;
 
 double PopupFrame::monotonicNow()
 {
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return double(clock.nsecsElapsed()) / 1e9;
+    return SourcesTableMorph::monotonicNow();
 }
 
 PopupFrame::PopupFrame(QObject *parent) : PopupFrame(&PopupFrame::monotonicNow, parent) {}
@@ -23,6 +20,11 @@ PopupFrame::PopupFrame(Now now, QObject *parent) : QObject(parent), m_now(std::m
     m_timer.setInterval(tickMs);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &PopupFrame::step);
+    // The table's animations move the content a little every frame; the frame then follows at once rather
+    // than chase each new size with an animation of its own.
+    SourcesTableMorph::willAnimate = [frame = QPointer<PopupFrame>(this)](double duration) {
+        if (frame) lockstepUntil = frame->m_now() + duration + lockstepMargin;
+    };
 }
 
 double PopupFrame::ease(double t)

@@ -26,6 +26,7 @@ public:
     static constexpr double duration = 0.34;
     static constexpr double openingWindow = 0.3;
     static constexpr int tickMs = 1000 / 120;
+    static constexpr double lockstepMargin = 0.05;
 
     explicit PopupFrame(QObject *parent = nullptr);
     explicit PopupFrame(Now now, QObject *parent = nullptr);

@@ -29,6 +29,7 @@ const QString kLineIndex = QStringLiteral("lineIndex");
 const QString kMaxLength = QStringLiteral("maxLength");
 const QString kShowIcon = QStringLiteral("showIcon");
 const QString kHideData = QStringLiteral("hideData");
+const QString kSourcesCollapsedGroups = QStringLiteral("sourcesCollapsedGroups");
 const QString kStageMarks = QStringLiteral("stageMarks");
 const QString kRoasBaselines = QStringLiteral("roasBaselines");
 const QString kWorkspaceList = QStringLiteral("workspaceList");
@@ -272,6 +273,14 @@ bool Store::showIcon() const { return setting(kShowIcon, true).toBool(); }
 void Store::setShowIcon(bool show) { writeSetting(kShowIcon, show, &Store::showIconChanged); }
 bool Store::hideData() const { return setting(kHideData, false).toBool(); }
 void Store::setHideData(bool hide) { writeSetting(kHideData, hide, &Store::hideDataChanged); }
+QString Store::sourcesCollapsedGroups() const
+{
+    return setting(kSourcesCollapsedGroups, QStringLiteral("ads,be,fe,leads,ov")).toString();
+}
+void Store::setSourcesCollapsedGroups(const QString &keys)
+{
+    writeSetting(kSourcesCollapsedGroups, keys, &Store::sourcesCollapsedGroupsChanged);
+}
 
 std::optional<QMap<QString, double>> Store::storedRoasBaselines() const
 {

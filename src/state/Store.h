@@ -78,6 +78,8 @@ class Store : public QObject {
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength NOTIFY maxLengthChanged)
     Q_PROPERTY(bool showIcon READ showIcon WRITE setShowIcon NOTIFY showIconChanged)
     Q_PROPERTY(bool hideData READ hideData WRITE setHideData NOTIFY hideDataChanged)
+    Q_PROPERTY(QString sourcesCollapsedGroups READ sourcesCollapsedGroups WRITE setSourcesCollapsedGroups NOTIFY
+                   sourcesCollapsedGroupsChanged)
 
     // Derived
     Q_PROPERTY(bool connected READ connected NOTIFY userChanged)
@@ -225,6 +227,9 @@ public:
     void setShowIcon(bool show);
     bool hideData() const;
     void setHideData(bool hide);
+    // The funnel table's collapsed sections, comma-joined; every section collapsed until the user opens one.
+    QString sourcesCollapsedGroups() const;
+    void setSourcesCollapsedGroups(const QString &keys);
 
     // Working state kept on disk
     const std::optional<QMap<QString, double>> &roasBaselines() const { return m_roasBaselines; }
@@ -355,6 +360,7 @@ signals:
     void maxLengthChanged();
     void showIconChanged();
     void hideDataChanged();
+    void sourcesCollapsedGroupsChanged();
 
     void titleChanged();
 

@@ -233,7 +233,13 @@ ColumnLayout {
                     }
                 }
 
-                // The sources table comes here.
+                FunnelSourcesTable {
+                    id: funnelTable
+                    objectName: "funnelSourcesTable"
+                    visible: dash.showsDashboard && table.hasTable
+                    Layout.fillWidth: true
+                    accessory: Component { TableColumnsMenu {} }
+                }
                 DashboardSkeleton {
                     visible: dash.sourcesSkeleton
                     Layout.fillWidth: true

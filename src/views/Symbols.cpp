@@ -55,6 +55,9 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("g.circle.fill"), 0xf010},                      // g_mobiledata
         {QStringLiteral("t.square.fill"), 0xea7e},                      // tiktok
         {QStringLiteral("r.circle.fill"), 0xeaa0},                      // reddit
+        // Sources funnel table
+        {QStringLiteral("arrow.left.and.right"), 0xe8d4},                         // swap_horiz
+        {QStringLiteral("arrow.right.and.line.vertical.and.arrow.left"), 0xe915}, // compare_arrows
     };
     return symbols;
 }

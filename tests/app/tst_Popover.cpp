@@ -1,8 +1,10 @@
 #include "app/Popover.h"
 #include "state/Store.h"
 #include "views/AppState.h"
+#include "views/SectionMorph.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -76,7 +78,8 @@ private slots:
         QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         Store store({&settings});
         AppState state(store);
-        Popover popover(state);
+        SectionMorph morph({});
+        Popover popover(state, morph);
         QVERIFY(!popover.target().isValid()); // nothing measured yet
         popover.setDashboardHeight(180);
         QCOMPARE(popover.target(), QSizeF(360, 212));
@@ -110,7 +113,8 @@ private slots:
         QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         Store store({&settings});
         AppState state(store);
-        Popover popover(state);
+        SectionMorph morph({});
+        Popover popover(state, morph);
         popover.setPopoverBottom(popoverBottom);
         QVERIFY(!popover.target().isValid()); // still nothing measured
         popover.setDashboardHeight(180);
@@ -118,6 +122,36 @@ private slots:
         popover.toggleSettings();
         popover.setSettingsHeight(180);
         QCOMPARE(popover.target(), QSizeF(520, height));
+    }
+
+    // The width follows every frame of the table's section animation, from the sections the user keeps
+    // collapsed.
+    void widthFollowsTheSectionMorph()
+    {
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        Store store({&settings});
+        AppState state(store);
+        double now = 10;
+        SectionMorph morph({QStringLiteral("fe")}, [&] { return now; });
+        Popover popover(state, morph);
+        store.setUser(User{QStringLiteral("u"), QStringLiteral("e@x.y"), QStringLiteral("owner"), {}});
+        // fe: key column fe_revenue (76), plus cac (54) and ov's two (2 × 54) when open.
+        store.setSourcesTable(table({group("fe", {"fe_revenue", "cac"}, {"fe_revenue"}),
+                                     group("ov", {"x", "y", "z", "w", "v"}, {})}));
+        const qreal shut = 294 + (2 + 76) + (2 + 5 * 54);
+        QCOMPARE(popover.mainWidth(), shut);
+
+        QSignalSpy retargeted(&popover, &Popover::targetChanged);
+        morph.animate({});
+        now += MorphStep::duration / 2;
+        morph.step();
+        QCOMPARE(retargeted.count(), 1);
+        QCOMPARE(popover.mainWidth(), shut + 54 * 0.5);
+        now += MorphStep::duration;
+        morph.step();
+        QCOMPARE(retargeted.count(), 2);
+        QCOMPARE(popover.mainWidth(), shut + 54);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "app/PopupFrame.h"
+#include "views/SectionMorph.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -123,6 +124,22 @@ private slots:
         QVERIFY(!d.frame.ticking());
         d.now += 0.4;
         QCOMPARE(d.frame.size(QSizeF(600, 300), d.record), QSizeF(650, 300)); // animates again
+        QVERIFY(d.frame.ticking());
+    }
+
+    // The table's section animation opens the lock-step window on the frame's own clock as it starts.
+    void sectionAnimationHoldsTheFrameInLockstep()
+    {
+        Driven d;
+        d.settle(QSizeF(600, 300));
+        SectionMorph morph({QStringLiteral("fe")}, [&d] { return d.now; });
+        morph.animate({});
+        QCOMPARE(PopupFrame::lockstepUntil, d.now + MorphStep::duration + PopupFrame::lockstepMargin);
+        d.now += MorphStep::duration;
+        QCOMPARE(d.frame.size(QSizeF(640, 300), d.record), QSizeF(640, 300));
+        QVERIFY(!d.frame.ticking());
+        d.now += 0.1;
+        QCOMPARE(d.frame.size(QSizeF(600, 300), d.record), QSizeF(640, 300)); // its own animation again
         QVERIFY(d.frame.ticking());
     }
 

@@ -1,3 +1,4 @@
+#include "../support/Tickers.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
@@ -8,6 +9,9 @@
 #include "state/Store.h"
 #include "views/AppState.h"
 #include "views/DashboardModel.h"
+#include "views/FunnelSourcesTable.h"
+#include "views/SectionMorph.h"
+#include "views/SourcesFunnelTableModel.h"
 #include "views/StatusColors.h"
 #include "views/Symbols.h"
 #include "views/Theme.h"
@@ -79,6 +83,22 @@ Payload dashboardPayload(bool partial = false)
     dashboard.remove(QStringLiteral("sources"));
     json.insert(QStringLiteral("dashboard"), dashboard);
     return Payload::fromJson(QJsonDocument(json).toJson());
+}
+
+SourcesTablePayload sourcesTable()
+{
+    QFile file(QStringLiteral(FIXTURES_DIR "/records/sources-table.json"));
+    if (!file.open(QIODevice::ReadOnly)) qFatal("sources table fixture missing");
+    return SourcesTablePayload::fromJson(file.readAll());
+}
+
+// The drawn width of the funnel table now, before the row positioner's next layout pass.
+qreal drawnWidth(QQuickItem *table)
+{
+    qreal width = 0;
+    for (QQuickItem *child : table->childItems())
+        width += child->width();
+    return width;
 }
 
 AdAccount account(const QString &id, const QString &name, const QString &platform, const QString &label)
@@ -1176,6 +1196,114 @@ private slots:
 
         hangUp(held);
         QVERIFY(find("refreshButton")->isEnabled());
+    }
+
+    // Collapsing and expanding the table's sections moves the table and the popup in the same frames:
+    // the popup follows the table's width instead of animating behind it, and nothing ticks afterwards.
+    void funnelSectionsMoveThePopupInLockstep()
+    {
+        m_store->setSourcesTable(sourcesTable());
+        show();
+        auto *model = popover("sourcesFunnelTableModel");
+        QQuickItem *table = find("sourcesFunnelTable");
+        QVERIFY(model && table);
+        PopupFrame *frame = m_controller->frame();
+        const auto popupWidth = [frame] { return frame->displayed().width(); };
+
+        double now = 0;
+        SectionMorph morph(FunnelSourcesTable::parse(m_store->sourcesCollapsedGroups()),
+                           [&now] { return now; });
+        model->setProperty("morph", QVariant::fromValue(&morph));
+        m_controller->popover()->setMorph(&morph);
+        QCOMPARE(drawnWidth(table), 542.0);
+        QCOMPARE(popupWidth(), 600.0);
+        saveScreenshot(window(), QStringLiteral("funnel-table-collapsed.png"));
+
+        QQuickItem *button = find("toggleAllSections");
+        QVERIFY(fullyShown(button));
+        QVERIFY(shownText("Expand"));
+        click(button);
+        QCOMPARE(m_settings->value(FunnelSourcesTable::collapsedKey()).toString(),
+                 QStringLiteral("be,leads,ov"));
+        QVERIFY(morph.ticking());
+
+        // Frame by frame: whenever the table widens the popup widens with it, at once. Every fifth frame
+        // of the 120 Hz timer, so the steps stay well inside the lock-step window on a busy machine.
+        const double frameTime = 5 * MorphStep::period;
+        qreal lastTable = drawnWidth(table);
+        int moved = 0;
+        for (int step = 1; step <= 10 && morph.ticking(); ++step) {
+            now += frameTime;
+            morph.step();
+            const qreal tableWidth = drawnWidth(table);
+            QCOMPARE(popupWidth(), std::max(600.0, tableWidth + 58));
+            QVERIFY2(!frame->animating(), qPrintable(QString::number(step)));
+            if (tableWidth != lastTable) ++moved;
+            lastTable = tableWidth;
+        }
+        QVERIFY(moved >= 3); // past the minimum width from half-way on
+        // Every column open: ads gains CPC and CTR (2 × 54), fe its Sales (44).
+        QCOMPARE(drawnWidth(table), 464.0 + 108 + 44);
+        QCOMPARE(popupWidth(), 464.0 + 108 + 44 + 58);
+        QTRY_COMPARE(window()->width(), int(464 + 108 + 44 + 58));
+        QVERIFY(!morph.ticking());
+        QTRY_COMPARE(Tickers::find({window(), &morph, frame}), QStringList());
+        QVERIFY(shownText("Collapse"));
+        QVERIFY(fullyShown(shownText("CTR")));
+        saveScreenshot(window(), QStringLiteral("funnel-table-expanded.png"));
+
+        // And back, from one section header.
+        QList<QQuickItem *> items;
+        allItems(table, items);
+        QQuickItem *ads = nullptr;
+        for (QQuickItem *item : items) {
+            if (item->objectName() == QLatin1String("section_ads")) ads = item;
+        }
+        QVERIFY(ads);
+        QQuickItem *header = ads->findChild<QQuickItem *>(QStringLiteral("sectionHeader"));
+        QVERIFY(fullyShown(header));
+
+        click(header);
+        QCOMPARE(m_store->sourcesCollapsedGroups(), QStringLiteral("ads,be,leads,ov"));
+        while (morph.ticking()) {
+            now += frameTime;
+            morph.step();
+            QCOMPARE(popupWidth(), std::max(600.0, drawnWidth(table) + 58));
+            QVERIFY(!frame->animating());
+        }
+        QCOMPARE(drawnWidth(table), 542.0);
+    }
+
+    // A click on a row's name opens it, two levels down to its accounts, and closes it again.
+    void funnelRowsOpenOnTheirName()
+    {
+        m_store->setServerURL(QStringLiteral("http://127.0.0.1:9"));
+        m_store->setSourcesTable(sourcesTable());
+        show();
+        QQuickItem *meta = shownText(QStringLiteral("Meta"));
+        QVERIFY(fullyShown(meta));
+        QVERIFY(!shownText(QStringLiteral("Spring sale")));
+        click(meta);
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Spring sale"))));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Other campaigns"))));
+        QVERIFY(!shownText(QStringLiteral("Main account")));
+        // A row without children stays as it is.
+        click(shownText(QStringLiteral("Other campaigns")));
+        click(shownText(QStringLiteral("Spring sale")));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Main account"))));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Second account"))));
+        // Accounts sit below their campaign, indented under it.
+        QVERIFY(shownText("Main account")->mapToScene({}).x() > shownText("Spring sale")->mapToScene({}).x());
+        QVERIFY(shownText("Main account")->mapToScene({}).y() > shownText("Spring sale")->mapToScene({}).y());
+        QVERIFY(shownText("TikTok")->mapToScene({}).y() > shownText("Second account")->mapToScene({}).y());
+        auto *model = qobject_cast<SourcesFunnelTableModel *>(popover("sourcesFunnelTableModel"));
+        QTRY_VERIFY(!model->rowMorph().ticking());
+        saveScreenshot(window(), QStringLiteral("funnel-table-rows-open.png"));
+
+        click(shownText(QStringLiteral("Meta")));
+        QTRY_VERIFY(!shownText(QStringLiteral("Main account")));
+        QTRY_VERIFY(!shownText(QStringLiteral("Spring sale")));
+        QVERIFY(fullyShown(shownText(QStringLiteral("TikTok"))));
     }
 };
 

@@ -1,0 +1,395 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Templates as T
+import Marlowfin.Views
+
+// The sources funnel table: a pinned column of names and spend, then one column section per funnel
+// group. Every width and fraction comes from the model; this only draws them.
+Row {
+    id: root
+    required property SourcesFunnelTableModel table
+    // Drawn right of the Expand/Collapse button: the column picker.
+    property Component accessory: null
+    readonly property var metrics: table.metrics
+    readonly property var colors: table.colors
+
+    // A drawn line's frame: grows in and out with its row fraction, striped, the totals line under a rule.
+    component LineFrame: Item {
+        id: frame
+        required property int index
+        readonly property var line: root.table.lines[index] || ({})
+        readonly property real fraction: root.table.rowFrame >= 0 ? root.table.fraction(line.id) : 1
+        height: root.metrics.rowHeight * fraction
+        opacity: fraction * fraction * fraction
+        clip: true
+
+        Rectangle {
+            width: parent.width
+            height: root.metrics.rowHeight
+            color: frame.line.striped ? root.colors.stripe : "transparent"
+        }
+        Rectangle {
+            visible: frame.line.total === true
+            width: parent.width
+            height: 1
+            color: root.colors.divider
+        }
+    }
+
+    // One value: the row's text for the column, coloured by its tone.
+    component ValueText: Text {
+        required property var line
+        required property string key
+        readonly property var cell: line.cells ? line.cells[key] : undefined
+        text: cell ? cell.text : ""
+        color: cell ? cell.color : root.colors.foreground
+        font.family: Theme.fontFamily
+        font.pixelSize: root.metrics.fontSize
+        font.weight: line.total ? Font.DemiBold : Font.Normal
+        maximumLineCount: 1
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    Column {
+        id: pinned
+        objectName: "pinnedColumn"
+        width: root.table.nameWidth + root.metrics.spendWidth
+
+        Row {
+            height: root.metrics.headerHeight
+            leftPadding: root.metrics.cellPadding
+            spacing: 4
+
+            T.AbstractButton {
+                id: toggleAll
+                objectName: "toggleAllSections"
+                visible: root.table.showsToggleAll
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: toggleAllRow.implicitWidth + 12
+                implicitHeight: root.metrics.buttonHeight
+                focusPolicy: Qt.TabFocus
+                hoverEnabled: true
+                text: root.table.toggleAllWord
+                Accessible.name: text
+                Accessible.description: root.table.toggleAllToolTip
+                Accessible.onPressAction: clicked()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: root.table.toggleAllToolTip
+                onClicked: root.table.toggleAll()
+
+                background: Rectangle {
+                    radius: 4
+                    color: root.colors.secondary
+                    border.color: toggleAll.visualFocus ? Theme.accent : "transparent"
+                }
+                contentItem: Item {
+                    Row {
+                        id: toggleAllRow
+                        anchors.centerIn: parent
+                        spacing: 3
+                        Glyph {
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: root.table.toggleAllSymbol
+                            font.pixelSize: root.metrics.buttonFontSize - 1
+                            font.weight: Font.DemiBold
+                            color: root.colors.foreground
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: toggleAll.text
+                            font.family: Theme.fontFamily
+                            font.pixelSize: root.metrics.buttonFontSize
+                            font.weight: Font.DemiBold
+                            color: root.colors.foreground
+                        }
+                    }
+                }
+            }
+            Loader {
+                objectName: "tableAccessory"
+                anchors.verticalCenter: parent.verticalCenter
+                active: root.accessory !== null && root.table.hasColumnOptions
+                sourceComponent: root.accessory
+            }
+        }
+
+        Item {
+            width: pinned.width
+            height: root.metrics.headerHeight
+            Text {
+                x: root.metrics.cellPadding
+                width: root.table.nameWidth - root.metrics.cellPadding
+                height: parent.height
+                text: "Source"
+                font.family: Theme.fontFamily
+                font.pixelSize: root.metrics.headerFontSize
+                color: root.colors.muted
+                maximumLineCount: 1
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                x: root.table.nameWidth
+                width: root.metrics.spendWidth - root.metrics.cellPadding
+                height: parent.height
+                text: "Spend"
+                font.family: Theme.fontFamily
+                font.pixelSize: root.metrics.headerFontSize
+                color: root.colors.muted
+                maximumLineCount: 1
+                horizontalAlignment: Text.AlignRight
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+
+        Repeater {
+            model: root.table.lineCount
+            LineFrame {
+                id: pinnedLine
+                width: pinned.width
+
+                // The name cell: a button for rows with children.
+                T.AbstractButton {
+                    id: nameCell
+                    objectName: "rowName"
+                    width: root.table.nameWidth
+                    height: root.metrics.rowHeight
+                    enabled: pinnedLine.line.expandable === true
+                    focusPolicy: Qt.NoFocus
+                    Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
+                    Accessible.name: pinnedLine.line.accessibleName || ""
+                    Accessible.onPressAction: clicked()
+                    onClicked: root.table.toggleRow(pinnedLine.line.id)
+
+                    contentItem: Row {
+                        leftPadding: pinnedLine.line.indent || 0
+                        spacing: 3
+                        Glyph {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 10
+                            symbol: "chevron.right"
+                            font.pixelSize: root.metrics.fontSize - 3
+                            font.weight: Font.DemiBold
+                            color: root.colors.muted
+                            opacity: pinnedLine.line.expandable ? 1 : 0
+                            rotation: pinnedLine.line.expanded ? 90 : 0
+                            Behavior on rotation { NumberAnimation { duration: 120; easing.type: Easing.OutQuad } }
+                        }
+                        // The mark keeps 2 points to itself before the name.
+                        Item {
+                            visible: !pinnedLine.line.total
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: root.metrics.logoSize + 2
+                            height: root.metrics.logoSize
+                            SourceMark {
+                                objectName: "sourceMark"
+                                channel: pinnedLine.line.channel || ""
+                                rowId: pinnedLine.line.id || ""
+                                logo: pinnedLine.line.logo || ""
+                                url: pinnedLine.line.logoUrl || ""
+                                size: root.metrics.logoSize
+                                mutedColor: root.colors.muted
+                                foregroundColor: root.colors.foreground
+                                width: size
+                                height: size
+                            }
+                        }
+                        Text {
+                            id: nameText
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, nameCell.width - x - 2)
+                            text: pinnedLine.line.name || ""
+                            font.family: Theme.fontFamily
+                            font.pixelSize: root.metrics.fontSize
+                            font.weight: pinnedLine.line.depth === 0 ? Font.DemiBold : Font.Normal
+                            color: pinnedLine.line.nameColor || root.colors.foreground
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            HoverHandler { id: nameHover }
+                            ToolTip.visible: nameHover.hovered
+                            ToolTip.delay: 600
+                            ToolTip.text: text
+                        }
+                    }
+                }
+                ValueText {
+                    x: root.table.nameWidth
+                    width: root.metrics.spendWidth - root.metrics.cellPadding
+                    height: root.metrics.rowHeight
+                    line: pinnedLine.line
+                    key: "spend"
+                    horizontalAlignment: Text.AlignRight
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: root.table.groups
+
+        Item {
+            id: section
+            objectName: "section_" + modelData.key
+            required property var modelData
+            required property int index
+            readonly property real groupWidth: root.table.groupWidths[index] || 0
+            readonly property var columnWidths: root.table.columnWidths[index] || []
+            width: 2 + groupWidth
+            height: sectionColumn.height
+
+            Rectangle {
+                x: 2
+                width: section.groupWidth
+                height: parent.height
+                color: section.modelData.tint
+            }
+
+            Column {
+                id: sectionColumn
+                x: 2
+                width: section.groupWidth
+
+                Item {
+                    width: parent.width
+                    height: root.metrics.headerHeight
+
+                    T.AbstractButton {
+                        id: header
+                        objectName: "sectionHeader"
+                        x: 1
+                        width: parent.width - 2
+                        height: root.metrics.buttonHeight
+                        anchors.verticalCenter: parent.verticalCenter
+                        enabled: section.modelData.expandable
+                        focusPolicy: Qt.TabFocus
+                        hoverEnabled: true
+                        Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
+                        Accessible.name: section.modelData.accessibleName
+                        Accessible.onPressAction: clicked()
+                        Keys.onReturnPressed: clicked()
+                        Keys.onEnterPressed: clicked()
+                        ToolTip.visible: hovered && section.modelData.toolTip !== ""
+                        ToolTip.delay: 600
+                        ToolTip.text: section.modelData.toolTip
+                        onClicked: root.table.toggle(section.modelData.key)
+
+                        background: Rectangle {
+                            radius: 4
+                            color: section.modelData.fill
+                            border.color: header.visualFocus ? Theme.accent : "transparent"
+                        }
+                        contentItem: Item {
+                            Row {
+                                id: headerRow
+                                anchors.centerIn: parent
+                                spacing: 3
+                                StageMark {
+                                    objectName: "stageMark"
+                                    visible: section.modelData.stage !== ""
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    stage: section.modelData.stage
+                                    marks: root.table.marks
+                                    size: root.metrics.markSize
+                                    stageColor: section.modelData.stageColor
+                                    mutedColor: root.colors.muted
+                                    badgeTextColor: root.colors.badgeText
+                                }
+                                Text {
+                                    id: title
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: section.modelData.title
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: root.metrics.buttonFontSize
+                                    font.weight: Font.DemiBold
+                                    color: root.colors.foreground
+                                    maximumLineCount: 1
+                                    // Shrinks to three quarters before it runs out of room.
+                                    readonly property real room: header.width - 6 - headerRow.width + width
+                                    scale: Math.max(0.75, Math.min(1, room / Math.max(1, implicitWidth)))
+                                }
+                                Glyph {
+                                    visible: section.modelData.chevron !== ""
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    symbol: section.modelData.chevron
+                                    font.pixelSize: root.metrics.buttonFontSize - 2
+                                    font.weight: Font.DemiBold
+                                    color: root.colors.foreground
+                                }
+                            }
+                        }
+                    }
+                }
+
+                // Column headers, sized as the cells below.
+                Item {
+                    width: parent.width
+                    height: root.metrics.headerHeight
+                    Row {
+                        x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                        Repeater {
+                            model: section.modelData.columns
+                            Item {
+                                required property var modelData
+                                required property int index
+                                readonly property real natural: modelData.natural
+                                width: section.columnWidths[index] || 0
+                                height: root.metrics.headerHeight
+                                clip: true
+                                opacity: natural > 0 ? width / natural : 0
+                                Text {
+                                    width: parent.natural
+                                    height: parent.height
+                                    x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                                    leftPadding: root.metrics.cellPadding
+                                    rightPadding: root.metrics.cellPadding
+                                    text: parent.modelData.label
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: root.metrics.headerFontSize
+                                    color: root.colors.muted
+                                    maximumLineCount: 1
+                                    horizontalAlignment: section.modelData.centred ? Text.AlignHCenter : Text.AlignRight
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: root.table.lineCount
+                    LineFrame {
+                        id: sectionLine
+                        width: sectionColumn.width
+                        Row {
+                            x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                            Repeater {
+                                model: section.modelData.columns
+                                Item {
+                                    required property var modelData
+                                    required property int index
+                                    readonly property real natural: modelData.natural
+                                    width: section.columnWidths[index] || 0
+                                    height: root.metrics.rowHeight
+                                    clip: true
+                                    opacity: natural > 0 ? width / natural : 0
+                                    ValueText {
+                                        width: parent.natural
+                                        height: parent.height
+                                        x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                                        leftPadding: root.metrics.cellPadding
+                                        rightPadding: root.metrics.cellPadding
+                                        line: sectionLine.line
+                                        key: parent.modelData.key
+                                        horizontalAlignment: section.modelData.centred ? Text.AlignHCenter : Text.AlignRight
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "views/RowMorph.h"
+#include "views/SourcesFunnelTable.h"
+#include "views/SourcesTableColors.h"
+#include "views/SourcesTableMetrics.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class SectionMorph;
+class Store;
+
+// What the dashboard's sources funnel table draws, read from the Store: its sections, the drawn lines,
+// the widths as the sections open and close, and the collapsed sections the user keeps.
+class SourcesFunnelTableModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(bool hasTable READ hasTable NOTIFY tableChanged)
+    // The column picker has something to offer.
+    Q_PROPERTY(bool hasColumnOptions READ hasColumnOptions NOTIFY tableChanged)
+    Q_PROPERTY(QString marks READ marks NOTIFY sectionsChanged)
+    Q_PROPERTY(QVariantMap colors READ colors CONSTANT)
+    Q_PROPERTY(QVariantMap metrics READ metrics CONSTANT)
+    Q_PROPERTY(qreal minWidth READ minWidth WRITE setMinWidth NOTIFY widthsChanged)
+    Q_PROPERTY(SectionMorph *morph READ morph WRITE setMorph NOTIFY widthsChanged)
+
+    // The top-left button that collapses or expands every section.
+    Q_PROPERTY(bool showsToggleAll READ showsToggleAll NOTIFY sectionsChanged)
+    Q_PROPERTY(QString toggleAllWord READ toggleAllWord NOTIFY sectionsChanged)
+    Q_PROPERTY(QString toggleAllSymbol READ toggleAllSymbol NOTIFY sectionsChanged)
+    Q_PROPERTY(QString toggleAllToolTip READ toggleAllToolTip NOTIFY sectionsChanged)
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY sectionsChanged)
+
+    // Move with every frame of a section animation.
+    Q_PROPERTY(qreal width READ width NOTIFY widthsChanged)
+    Q_PROPERTY(qreal nameWidth READ nameWidth NOTIFY widthsChanged)
+    Q_PROPERTY(QVariantList groupWidths READ groupWidths NOTIFY widthsChanged)
+    Q_PROPERTY(QVariantList columnWidths READ columnWidths NOTIFY widthsChanged)
+
+    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
+    // Moves with every frame of a row animation; read the fractions through `fraction`.
+    Q_PROPERTY(int rowFrame READ rowFrame NOTIFY rowFractionsChanged)
+
+public:
+    using Line = SourcesFunnelTable::Line;
+
+    static constexpr double popupMinWidth = 542;
+
+    // The shared AppState's Store and the shared section morph.
+    explicit SourcesFunnelTableModel(QObject *parent = nullptr);
+    SourcesFunnelTableModel(Store &store, SectionMorph &morph,
+                            RowMorph::Now now = &SourcesTableMorph::monotonicNow, QObject *parent = nullptr);
+
+    bool hasTable() const;
+    bool hasColumnOptions() const;
+    QString marks() const;
+    QVariantMap colors() const { return m_colors.toMap(); }
+    QVariantMap metrics() const;
+    qreal minWidth() const { return m_minWidth; }
+    void setMinWidth(qreal width);
+    SectionMorph *morph() const { return m_morph; }
+    void setMorph(SectionMorph *morph);
+
+    bool showsToggleAll() const;
+    QString toggleAllWord() const;
+    QString toggleAllSymbol() const;
+    QString toggleAllToolTip() const;
+    QVariantList groups() const;
+
+    qreal width() const;
+    qreal nameWidth() const;
+    QVariantList groupWidths() const;
+    QVariantList columnWidths() const;
+
+    QVariantList lines() const { return m_lineMaps; }
+    int lineCount() const { return int(m_lineMaps.size()); }
+    int rowFrame() const { return m_rowFrame; }
+    Q_INVOKABLE double fraction(const QString &id) const { return m_rows.fraction(id); }
+
+    QSet<QString> collapsed() const;
+    const QSet<QString> &expanded() const { return m_expanded; }
+    const RowMorph &rowMorph() const { return m_rows; }
+    // The lines as drawn now, rows on their way out included.
+    QList<Line> drawn() const;
+
+    // A section header; persists the new collapsed set and animates to it.
+    Q_INVOKABLE void toggle(const QString &key);
+    // The top-left button.
+    Q_INVOKABLE void toggleAll();
+    // A row's name; rows without children stay as they are.
+    Q_INVOKABLE void toggleRow(const QString &id);
+
+signals:
+    void tableChanged();
+    void sectionsChanged();
+    void widthsChanged();
+    void linesChanged();
+    void rowFractionsChanged();
+
+private:
+    void tableArrived();
+    void collapse(const QSet<QString> &collapsed);
+    void rebuildLines();
+    QList<Line> allLines() const;
+    QVariantMap lineMap(const Line &line, bool striped) const;
+    QVariantMap lineContent(const Line &line) const;
+    SourcesFunnelTable::Fractions fractions() const;
+
+    Store &m_store;
+    QPointer<SectionMorph> m_morph;
+    const SourcesTableColors &m_colors;
+    const SourcesTableMetrics &m_metrics;
+    RowMorph m_rows;
+    QSet<QString> m_expanded;
+    qreal m_minWidth = popupMinWidth;
+    bool m_hadTable = false;
+    QVariantList m_lineMaps;
+    // What a line shows, by row id, once for each place parity and open state: large tables re-use it on
+    // every row change. Dropped with the table.
+    struct CachedLine {
+        QVariantMap content;
+        QVariantMap shown[4];
+    };
+    mutable QHash<QString, CachedLine> m_lineCache;
+    int m_rowFrame = 0;
+};
