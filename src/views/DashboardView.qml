@@ -238,7 +238,7 @@ ColumnLayout {
                     objectName: "funnelSourcesTable"
                     visible: dash.showsDashboard && table.hasTable
                     Layout.fillWidth: true
-                    accessory: Component { TableColumnsMenu {} }
+                    accessory: Component { TableColumnsMenu { compact: true } }
                 }
                 DashboardSkeleton {
                     visible: dash.sourcesSkeleton

@@ -14,26 +14,34 @@ PillButton {
     property int limit: 0 // 0: no limit
     property var toggle: function (key) {}
     property bool open: false
+    // In a table's header row: as small as the header's own buttons.
+    property bool compact: false
 
     text: label
     toolTip: help
     ToolTip.visible: hovered && !open && help !== ""
     onClicked: open = !open
+    leftPadding: compact ? 6 : 10
+    rightPadding: compact ? 6 : 10
+    topPadding: compact ? 0 : 4
+    bottomPadding: compact ? 0 : 4
+    background.implicitHeight: compact ? 16 : 24
+    cornerRadius: compact ? 4 : 8
 
     contentItem: Row {
-        spacing: 5
+        spacing: button.compact ? 3 : 5
         Glyph {
             anchors.verticalCenter: parent.verticalCenter
             symbol: button.systemImage
-            font.pixelSize: 13
+            font.pixelSize: button.compact ? 10 : 13
             opacity: button.enabled ? 1 : 0.4
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
             font.family: Theme.fontFamily
-            font.pixelSize: 12
-            font.weight: Font.Medium
+            font.pixelSize: button.compact ? 9 : 12
+            font.weight: button.compact ? Font.DemiBold : Font.Medium
             color: Theme.foreground
             opacity: button.enabled ? 1 : 0.4
         }

@@ -9,6 +9,7 @@ T.Button {
     property bool prominent: false
     property string symbol
     property string toolTip
+    property real cornerRadius: 8
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight, implicitContentHeight + topPadding + bottomPadding)
@@ -57,7 +58,7 @@ T.Button {
     background: Rectangle {
         readonly property color fill: control.prominent ? Theme.foreground : Theme.secondary
         implicitHeight: 24
-        radius: 8
+        radius: control.cornerRadius
         // Pressed: the prominent fill at 0.8; the plain one, nearly see-through, at twice its opacity.
         color: control.down && !control.prominent ? Qt.rgba(fill.r, fill.g, fill.b, Math.min(1, fill.a * 2)) : fill
         opacity: control.down && control.prominent ? 0.8 : 1

@@ -1305,6 +1305,34 @@ private slots:
         QTRY_VERIFY(!shownText(QStringLiteral("Spring sale")));
         QVERIFY(fullyShown(shownText(QStringLiteral("TikTok"))));
     }
+
+    // The column picker sits in the table's top-left header, no taller than the header, and opens its
+    // list inside the popup.
+    void funnelColumnPicker()
+    {
+        m_store->setServerURL(QStringLiteral("http://127.0.0.1:9"));
+        m_store->setSourcesTable(sourcesTable());
+        show();
+        QList<QQuickItem *> items;
+        allItems(window()->contentItem(), items);
+        QQuickItem *picker = nullptr;
+        for (QQuickItem *item : items)
+            if (QByteArray(item->metaObject()->className()).startsWith("TableColumnsMenu")) picker = item;
+        QVERIFY(picker);
+        QVERIFY(fullyShown(picker));
+        QVERIFY(picker->height() <= 16);
+        const QQuickItem *source = shownText(QStringLiteral("Source"));
+        QVERIFY(picker->mapToScene({0, picker->height()}).y() <= source->mapToScene({}).y() + 0.5);
+
+        click(picker);
+        QObject *panel = picker->findChild<QObject *>(QStringLiteral("fieldMenuPopover"));
+        QVERIFY(panel);
+        QTRY_VERIFY(popoverInsideWindow(panel));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Ads"))));
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QTRY_VERIFY(!panel->property("visible").toBool());
+        QVERIFY(window()->isVisible());
+    }
 };
 
 QTEST_MAIN(tst_DashboardView)
