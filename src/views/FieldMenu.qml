@@ -49,7 +49,8 @@ PillButton {
 
     PopoverPanel {
         objectName: "fieldMenuPopover"
-        x: button.width - width
+        // A header's right-hand button opens leftwards; the table's top-left one opens rightwards.
+        x: button.compact ? 0 : button.width - width
         visible: button.open
         onClosed: button.open = false
         contentItem: Loader {

@@ -47,6 +47,7 @@ Row {
         font.pixelSize: root.metrics.fontSize
         font.weight: line.total ? Font.DemiBold : Font.Normal
         maximumLineCount: 1
+        elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
 
@@ -349,6 +350,8 @@ Row {
                                     font.pixelSize: root.metrics.headerFontSize
                                     color: root.colors.muted
                                     maximumLineCount: 1
+                                    // A long label shortens within its column instead of running into the next.
+                                    elide: Text.ElideRight
                                     horizontalAlignment: section.modelData.centred ? Text.AlignHCenter : Text.AlignRight
                                     verticalAlignment: Text.AlignVCenter
                                 }
