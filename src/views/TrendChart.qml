@@ -42,35 +42,41 @@ Column {
                     model: chart.model.legend
                     T.AbstractButton {
                         id: entry
-                        required property var modelData
-                        objectName: "legend:" + modelData.key
+                        required property string key
+                        required property string label
+                        required property color color
+                        required property bool bar
+                        required property bool rightAxis
+                        required property bool hidden
+                        required property string toolTip
+                        objectName: "legend:" + key
                         implicitWidth: entryRow.implicitWidth
                         implicitHeight: entryRow.implicitHeight
                         focusPolicy: Qt.TabFocus
                         hoverEnabled: true
-                        opacity: modelData.hidden ? 0.35 : 1
+                        opacity: hidden ? 0.35 : 1
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
-                        Accessible.name: modelData.label
-                        Accessible.description: modelData.hidden ? "Hidden" : "Shown"
+                        Accessible.name: label
+                        Accessible.description: hidden ? "Hidden" : "Shown"
                         Accessible.onPressAction: clicked()
                         ToolTip.visible: hovered
                         ToolTip.delay: 600
-                        ToolTip.text: modelData.toolTip
-                        onClicked: chart.model.toggle(modelData.key)
+                        ToolTip.text: toolTip
+                        onClicked: chart.model.toggle(key)
 
                         contentItem: Row {
                             id: entryRow
                             spacing: 5
                             Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: entry.modelData.bar ? 8 : 10
-                                height: entry.modelData.bar ? 8 : 2
-                                radius: entry.modelData.bar ? 2 : 1
-                                color: entry.modelData.color
+                                width: entry.bar ? 8 : 10
+                                height: entry.bar ? 8 : 2
+                                radius: entry.bar ? 2 : 1
+                                color: entry.color
                             }
                             Text {
-                                text: entry.modelData.right ? entry.modelData.label + " (right axis)" : entry.modelData.label
+                                text: entry.rightAxis ? entry.label + " (right axis)" : entry.label
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 11
                                 color: Theme.foreground
@@ -110,6 +116,7 @@ Column {
             visible: chart.model.message === ""
             model: chart.model
             previewDay: chart.previewDay
+            cardWidth: card.width
         }
 
         // The selected day's values, centred on the marker and kept inside the plot.
@@ -117,7 +124,7 @@ Column {
             id: card
             objectName: "trendCard"
             visible: plot.visible && plot.shownDay !== ""
-            x: plot.cardX(width)
+            x: plot.cardX
             y: plot.plotArea.y + 4
             width: cardColumn.implicitWidth + 16
             height: cardColumn.implicitHeight + 12

@@ -2,9 +2,7 @@
 
 #include "views/TrendColor.h"
 
-#include <QVariantMap>
-
-TrendChartModel::TrendChartModel(QObject *parent) : QObject(parent)
+TrendChartModel::TrendChartModel(QObject *parent) : QObject(parent), m_legend(this)
 {
     rescale();
 }
@@ -27,6 +25,13 @@ void TrendChartModel::toggle(const QString &key)
 void TrendChartModel::rescale()
 {
     m_scale = TrendScale::of(m_data, m_hidden);
+    QList<TrendLegend::Entry> entries;
+    for (qsizetype i = 0; i < m_data.series.size(); ++i) {
+        const TrendSeries &one = m_data.series.at(i);
+        entries.append({one.key, one.label, color(i), one.kind == QLatin1String("bar"), m_scale.isRight(i),
+                        m_hidden.contains(one.key)});
+    }
+    m_legend.setEntries(entries);
 }
 
 QColor TrendChartModel::color(qsizetype series) const
@@ -52,26 +57,6 @@ bool TrendChartModel::grid() const
 bool TrendChartModel::values() const
 {
     return m_data.display && m_data.display->values.value_or(false);
-}
-
-QVariantList TrendChartModel::legend() const
-{
-    QVariantList entries;
-    for (qsizetype i = 0; i < m_data.series.size(); ++i) {
-        const TrendSeries &one = m_data.series.at(i);
-        const bool hidden = m_hidden.contains(one.key);
-        entries.append(QVariantMap{
-            {QStringLiteral("key"), one.key},
-            {QStringLiteral("label"), one.label},
-            {QStringLiteral("color"), color(i)},
-            {QStringLiteral("bar"), one.kind == QLatin1String("bar")},
-            {QStringLiteral("right"), m_scale.isRight(i)},
-            {QStringLiteral("hidden"), hidden},
-            {QStringLiteral("toolTip"),
-             (hidden ? QStringLiteral("Show ") : QStringLiteral("Hide ")) + one.label},
-        });
-    }
-    return entries;
 }
 
 QString TrendChartModel::message() const

@@ -2,12 +2,12 @@
 
 #include "records/TrendChartData.h"
 #include "views/TrendChartColors.h"
+#include "views/TrendLegend.h"
 #include "views/TrendScale.h"
 
 #include <QColor>
 #include <QObject>
 #include <QSet>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // What the trend chart draws: the data, the series the user has hidden through the legend, the scale
@@ -17,7 +17,7 @@ class TrendChartModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("Given by the chart card")
 
-    Q_PROPERTY(QVariantList legend READ legend NOTIFY changed)
+    Q_PROPERTY(TrendLegend *legend READ legend CONSTANT)
     Q_PROPERTY(QString message READ message NOTIFY changed)
 
 public:
@@ -40,8 +40,8 @@ public:
     bool grid() const;
     bool values() const;
 
-    // One entry per series, shown or hidden: key, label, color, bar, right, hidden, toolTip.
-    QVariantList legend() const;
+    // One entry per series, shown or hidden.
+    TrendLegend *legend() { return &m_legend; }
     // The text shown instead of the plot; empty when the plot is shown.
     QString message() const;
 
@@ -56,4 +56,5 @@ private:
     TrendChartData m_data;
     QSet<QString> m_hidden;
     TrendScale m_scale;
+    TrendLegend m_legend;
 };

@@ -71,6 +71,7 @@ void TrendPlot::setPreviewDay(const QString &day)
     m_previewDay = day;
     emit previewDayChanged();
     emit selectionChanged();
+    emit cardXChanged();
     update();
 }
 
@@ -212,6 +213,7 @@ void TrendPlot::relayout()
 
     if (m_plot != previousPlot) emit plotAreaChanged();
     emit selectionChanged(); // the card's rows and the marker follow the data
+    emit cardXChanged();
     update();
 }
 
@@ -282,6 +284,7 @@ void TrendPlot::select(std::optional<qsizetype> point)
     if (point == m_selected) return;
     m_selected = point;
     emit selectionChanged();
+    emit cardXChanged();
     update();
 }
 
@@ -360,9 +363,17 @@ QVariantList TrendPlot::cardRows() const
     return rows;
 }
 
-double TrendPlot::cardX(double width) const
+void TrendPlot::setCardWidth(double width)
+{
+    if (width == m_cardWidth) return;
+    m_cardWidth = width;
+    emit cardWidthChanged();
+    emit cardXChanged();
+}
+
+double TrendPlot::cardX() const
 {
     const double marker = markerX();
     if (marker < 0) return m_plot.left();
-    return std::max(m_plot.left(), std::min(marker - width / 2, m_plot.right() - width));
+    return std::max(m_plot.left(), std::min(marker - m_cardWidth / 2, m_plot.right() - m_cardWidth));
 }

@@ -31,6 +31,10 @@ class TrendPlot : public QQuickPaintedItem {
     // For each shown series: label, value (text), color, bar.
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY selectionChanged)
     Q_PROPERTY(QRectF plotArea READ plotArea NOTIFY plotAreaChanged)
+    // The value card's measured width, and where its left edge goes: centred on the marker, kept
+    // inside the plot.
+    Q_PROPERTY(double cardWidth READ cardWidth WRITE setCardWidth NOTIFY cardWidthChanged)
+    Q_PROPERTY(double cardX READ cardX NOTIFY cardXChanged)
 
 public:
     explicit TrendPlot(QQuickItem *parent = nullptr);
@@ -47,8 +51,9 @@ public:
     QVariantList cardRows() const;
     QRectF plotArea() const { return m_plot; }
 
-    // The left edge of a value card `width` wide centred on the marker, kept inside the plot.
-    Q_INVOKABLE double cardX(double width) const;
+    double cardWidth() const { return m_cardWidth; }
+    void setCardWidth(double width);
+    double cardX() const;
 
     void paint(QPainter *painter) override;
 
@@ -57,6 +62,8 @@ signals:
     void previewDayChanged();
     void selectionChanged();
     void plotAreaChanged();
+    void cardWidthChanged();
+    void cardXChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -87,6 +94,7 @@ private:
     QMetaObject::Connection m_modelChanged;
     QString m_previewDay;
     std::optional<qsizetype> m_selected;
+    double m_cardWidth = 0;
 
     QFont m_axisFont;
     QFont m_valueFont;
