@@ -16,8 +16,12 @@ ChartCardModel::ChartCardModel(Store &store, QObject *parent) : QObject(parent),
 void ChartCardModel::update()
 {
     const auto &chart = m_store.chart();
-    // The last chart stays in the model while the card is hidden, so it comes back as it was.
-    if (chart) m_trend.setData(chart->data);
+    // Without a chart (another organisation, a failed load) the card goes; the next chart starts
+    // with every series shown. The last chart's data stays while the card is hidden by the settings.
+    if (chart)
+        m_trend.setData(chart->data);
+    else
+        m_trend.showAll();
     const bool shown = chart && m_store.chartVisible();
     if (shown == m_shown) return;
     m_shown = shown;

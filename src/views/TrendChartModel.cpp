@@ -22,6 +22,14 @@ void TrendChartModel::toggle(const QString &key)
     emit changed();
 }
 
+void TrendChartModel::showAll()
+{
+    if (m_hidden.isEmpty()) return;
+    m_hidden.clear();
+    rescale();
+    emit changed();
+}
+
 void TrendChartModel::rescale()
 {
     m_scale = TrendScale::of(m_data, m_hidden);

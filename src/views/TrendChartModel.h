@@ -46,6 +46,8 @@ public:
     QString message() const;
 
     Q_INVOKABLE void toggle(const QString &key);
+    // Shows every series again, as a chart shown afresh starts.
+    void showAll();
 
 signals:
     void changed();

@@ -101,6 +101,24 @@ private slots:
         QVERIFY(!card.shown());
         QCOMPARE(changed.count(), 1);
     }
+
+    // Series hidden in the legend stay hidden while the chart is replaced, but not once it was gone.
+    void hiddenSeriesLastWhileThereIsAChart()
+    {
+        Store &store = m_fresh->store;
+        ChartCardModel card(store);
+        store.setChart(chart());
+        card.trend()->toggle(QStringLiteral("spend"));
+        DashboardChart other = chart();
+        other.data.points.first().values = {900.0};
+        store.setChart(other);
+        QVERIFY(card.trend()->hidden().contains(QStringLiteral("spend")));
+
+        store.setChart(std::nullopt);
+        store.setChart(chart());
+        QVERIFY(card.trend()->hidden().isEmpty());
+        QCOMPARE(card.trend()->message(), QString());
+    }
 };
 
 QTEST_MAIN(tst_ChartCardModel)
