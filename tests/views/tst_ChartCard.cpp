@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -330,6 +333,26 @@ private slots:
         QVERIFY(qAbs(sceneRect(text).center().x() - frame.center().x()) < 1);
         QVERIFY(qAbs(sceneRect(text).center().y() - frame.center().y()) < 1);
         saveScreenshot(window(), screenshot);
+    }
+
+    // The header's accessory slot takes the chart's pickers at its right, beside the legend.
+    void accessory()
+    {
+        show();
+        QQuickItem *chartCard = find(QStringLiteral("chartCard"));
+        QQmlComponent component(m_engine.get());
+        component.setData("import Marlowfin.Views\nPillButton { text: \"Fields\" }", QUrl());
+        auto *button = qobject_cast<QQuickItem *>(component.create(qmlContext(chartCard)));
+        QVERIFY2(button, qPrintable(component.errorString()));
+        QQmlListReference(chartCard, "accessory").append(button);
+        QTRY_VERIFY(shown(button));
+        const QRectF inside = sceneRect(chartCard).adjusted(12, 12, -12, -12);
+        QVERIFY(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(button)));
+        QCOMPARE(sceneRect(button).right(), inside.right());
+        QCOMPARE(sceneRect(button).top(), inside.top());
+        // The legend wraps before it.
+        QTRY_VERIFY(sceneRect(find(QStringLiteral("legend:roas"))).right() < sceneRect(button).left());
+        delete button;
     }
 
     // The card follows the Store's visibility rules.
