@@ -119,6 +119,32 @@ Column {
             cardWidth: card.width
         }
 
+        // The shown day's marker: a rule across the plot and a dot on each line.
+        Rectangle {
+            objectName: "trendMarker"
+            visible: plot.visible && plot.shownDay !== ""
+            x: Math.round(plot.markerX)
+            y: plot.plotArea.y
+            width: 1
+            height: plot.plotArea.height
+            color: Theme.muted
+            opacity: 0.7
+        }
+        Repeater {
+            model: plot.visible ? plot.markerPoints : []
+            Rectangle {
+                required property var modelData
+                x: modelData.x - 3.5
+                y: modelData.y - 3.5
+                width: 7
+                height: 7
+                radius: 3.5
+                color: modelData.color
+                border.color: Qt.rgba(0.09, 0.09, 0.1, 1)
+                border.width: 1.5
+            }
+        }
+
         // The selected day's values, centred on the marker and kept inside the plot.
         Rectangle {
             id: card

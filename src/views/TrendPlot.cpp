@@ -72,7 +72,6 @@ void TrendPlot::setPreviewDay(const QString &day)
     emit previewDayChanged();
     emit selectionChanged();
     emit cardXChanged();
-    update();
 }
 
 void TrendPlot::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
@@ -261,22 +260,6 @@ void TrendPlot::paint(QPainter *painter)
         for (const Label &one : m_valueLabels)
             painter->drawStaticText(one.at, one.text);
     }
-
-    if (const auto point = shownPoint()) {
-        const double x = *m_days.x(*point);
-        painter->setRenderHint(QPainter::Antialiasing, false);
-        painter->setPen(QPen(colors.muted, 1, Qt::DashLine));
-        painter->drawLine(QPointF(std::round(x) + 0.5, m_plot.top()),
-                          QPointF(std::round(x) + 0.5, m_plot.bottom()));
-        painter->setRenderHint(QPainter::Antialiasing, true);
-        for (const Series &series : m_series) {
-            const auto at = series.points.value(*point);
-            if (!at) continue;
-            painter->setPen(QPen(colors.popover, 1.5));
-            painter->setBrush(series.color);
-            painter->drawEllipse(*at, 3.5, 3.5);
-        }
-    }
 }
 
 void TrendPlot::select(std::optional<qsizetype> point)
@@ -285,7 +268,6 @@ void TrendPlot::select(std::optional<qsizetype> point)
     m_selected = point;
     emit selectionChanged();
     emit cardXChanged();
-    update();
 }
 
 void TrendPlot::hoverEnterEvent(QHoverEvent *event)
@@ -342,6 +324,21 @@ double TrendPlot::markerX() const
 {
     const auto point = shownPoint();
     return point ? *m_days.x(*point) : -1;
+}
+
+QVariantList TrendPlot::markerPoints() const
+{
+    QVariantList points;
+    const auto point = shownPoint();
+    if (!point) return points;
+    for (const Series &series : m_series) {
+        const auto at = series.points.value(*point);
+        if (!at) continue;
+        points.append(QVariantMap{{QStringLiteral("x"), at->x()},
+                                  {QStringLiteral("y"), at->y()},
+                                  {QStringLiteral("color"), series.color}});
+    }
+    return points;
 }
 
 QVariantList TrendPlot::cardRows() const

@@ -11,10 +11,11 @@
 #include <QVariantList>
 #include <optional>
 
-// The trend chart's plot: bars and lines over the days, grid, value labels, the left and right axes,
-// and the day under the pointer with its marker. The value card is a QML item placed by `cardX`.
-// Everything but the pixels is worked out when the data, the hidden series or the size change, so a
-// repaint only draws.
+// The trend chart's plot: bars and lines over the days, grid, value labels, and the left and right
+// axes; it also tracks the day under the pointer. The marker and the value card of that day are QML
+// items placed from `markerX`, `markerPoints` and `cardX`, so moving the pointer never repaints the
+// plot. Everything but the pixels is worked out when the data, the hidden series or the size change,
+// so a repaint only draws.
 class TrendPlot : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +29,8 @@ class TrendPlot : public QQuickPaintedItem {
     Q_PROPERTY(QString shownDay READ shownDay NOTIFY selectionChanged)
     Q_PROPERTY(QString shownDayLabel READ shownDayLabel NOTIFY selectionChanged)
     Q_PROPERTY(double markerX READ markerX NOTIFY selectionChanged)
+    // The shown day's points on the lines: x, y, color.
+    Q_PROPERTY(QVariantList markerPoints READ markerPoints NOTIFY selectionChanged)
     // For each shown series: label, value (text), color, bar.
     Q_PROPERTY(QVariantList cardRows READ cardRows NOTIFY selectionChanged)
     Q_PROPERTY(QRectF plotArea READ plotArea NOTIFY plotAreaChanged)
@@ -48,6 +51,7 @@ public:
     QString shownDay() const;
     QString shownDayLabel() const;
     double markerX() const;
+    QVariantList markerPoints() const;
     QVariantList cardRows() const;
     QRectF plotArea() const { return m_plot; }
 

@@ -246,6 +246,11 @@ private slots:
                                     .arg(sceneRect(card()).width())
                                     .arg(area.left())
                                     .arg(area.right())));
+        // The marker stands on the selected day, within the plot.
+        QQuickItem *marker = find(QStringLiteral("trendMarker"));
+        QVERIFY(shown(marker));
+        QVERIFY(area.contains(sceneRect(marker)));
+        QVERIFY(qAbs(sceneRect(marker).center().x() - over(fraction).x()) <= area.width() / 14 / 2 + 1);
         if (fraction > 0.99) saveScreenshot(window(), QStringLiteral("chart-selected-right-edge.png"));
 
         // Below the chart: the pointer left the plot.
@@ -253,6 +258,7 @@ private slots:
                          sceneRect(find(QStringLiteral("chartCard"))).bottomLeft().toPoint() + QPoint(4, 40));
         QTRY_COMPARE(plot()->property("selectedDay").toString(), QString());
         QTRY_VERIFY(!shown(card()));
+        QVERIFY(!shown(find(QStringLiteral("trendMarker"))));
     }
 
     // A preview day shows its card without the pointer; the pointer's day wins while it is there.
