@@ -81,8 +81,8 @@ void BM_PaintFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintFrame)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"values", "bars"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {1, 2}})
+    ->ArgNames({"values", "bars", "ratio"})
     ->Unit(benchmark::kMillisecond);
 
 // A new chart arrives: scale, layout and one frame.
