@@ -16,6 +16,7 @@ ColumnLayout {
     spacing: 16
 
     DashboardModel { id: dash }
+    ChartCardModel { id: chartModel }
 
     // Header
     RowLayout {
@@ -196,7 +197,17 @@ ColumnLayout {
                     color: StatusColors.orange
                     wrapMode: Text.Wrap
                 }
-                // The trend chart comes here.
+                ChartCard {
+                    objectName: "chartCard"
+                    Layout.fillWidth: true
+                    visible: dash.showsDashboard && chartModel.shown
+                    accessory: Row {
+                        spacing: 6
+                        ChartFieldsMenu {}
+                        ChartSettingsMenu {}
+                    }
+                    model: chartModel
+                }
 
                 // Repeaters sit in positioners: Qt 6.4's layouts can read a delegate the Repeater
                 // already freed when the model changes during a layout pass.
