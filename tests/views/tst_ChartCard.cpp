@@ -342,23 +342,28 @@ private slots:
     }
 
     // The header's accessory slot takes the chart's pickers at its right, beside the legend.
+    // The chart's pickers sit at the header's right; the legend wraps before them.
     void accessory()
     {
         show();
         QQuickItem *chartCard = find(QStringLiteral("chartCard"));
-        QQmlComponent component(m_engine.get());
-        component.setData("import Marlowfin.Views\nPillButton { text: \"Fields\" }", QUrl());
-        auto *button = qobject_cast<QQuickItem *>(component.create(qmlContext(chartCard)));
-        QVERIFY2(button, qPrintable(component.errorString()));
-        QQmlListReference(chartCard, "accessory").append(button);
-        QTRY_VERIFY(shown(button));
+        QList<QQuickItem *> items;
+        allItems(chartCard, items);
+        QQuickItem *fields = nullptr;
+        QQuickItem *settings = nullptr;
+        for (QQuickItem *item : items) {
+            const QByteArray type = item->metaObject()->className();
+            if (type.startsWith("ChartFieldsMenu")) fields = item;
+            if (type.startsWith("ChartSettingsMenu")) settings = item;
+        }
+        QVERIFY(fields && settings);
+        QTRY_VERIFY(shown(fields) && shown(settings));
         const QRectF inside = sceneRect(chartCard).adjusted(12, 12, -12, -12);
-        QVERIFY(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(button)));
-        QCOMPARE(sceneRect(button).right(), inside.right());
-        QCOMPARE(sceneRect(button).top(), inside.top());
-        // The legend wraps before it.
-        QTRY_VERIFY(sceneRect(find(QStringLiteral("legend:roas"))).right() < sceneRect(button).left());
-        delete button;
+        QVERIFY(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(fields)));
+        QCOMPARE(sceneRect(settings).right(), inside.right());
+        QCOMPARE(sceneRect(settings).top(), inside.top());
+        QVERIFY(sceneRect(fields).right() <= sceneRect(settings).left());
+        QTRY_VERIFY(sceneRect(find(QStringLiteral("legend:roas"))).right() < sceneRect(fields).left());
     }
 
     // The card follows the Store's visibility rules.

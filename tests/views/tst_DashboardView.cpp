@@ -1157,23 +1157,29 @@ private slots:
         QCOMPARE(checkmark(currentType == "Line chart" ? "Bar chart" : "Line chart"), 0.0);
         QCOMPARE(checkmark(display ? "Warm" : "Default"), 1.0);
         QCOMPARE(checkmark(display ? "Default" : "Warm"), 0.0);
-        QQuickItem *smooth = find("smoothSwitch");
+        // The chart card's own settings menu holds switches of the same names: look in this panel.
+        const auto inPanel = [panel](const char *name) {
+            return panel->property("contentItem")
+                .value<QQuickItem *>()
+                ->findChild<QQuickItem *>(QLatin1String(name));
+        };
+        QQuickItem *smooth = inPanel("smoothSwitch");
         QCOMPARE(smooth->isEnabled(), smoothEnabled);
         QCOMPARE(smooth->opacity(), smoothEnabled ? 1.0 : 0.5);
-        QVERIFY(find("gridSwitch")->property("checked").toBool());
-        QCOMPARE(find("valuesSwitch")->property("checked").toBool(), display.has_value());
+        QVERIFY(inPanel("gridSwitch")->property("checked").toBool());
+        QCOMPARE(inPanel("valuesSwitch")->property("checked").toBool(), display.has_value());
         saveScreenshot(window(), display ? QStringLiteral("chart-settings-bar.png")
                                          : QStringLiteral("chart-settings.png"));
 
         // Each change goes to the Store, which shows it at once.
-        click(find("gridSwitch"));
+        click(inPanel("gridSwitch"));
         QTRY_VERIFY(m_store->chart()->data.display);
         QCOMPARE(m_store->chart()->data.display->grid, false);
-        QTRY_VERIFY(!find("gridSwitch")->property("checked").toBool());
+        QTRY_VERIFY(!inPanel("gridSwitch")->property("checked").toBool());
         click(shownIn(panel, currentType == "Line chart" ? "Bar chart" : "Line chart"));
         QTRY_COMPARE(m_store->chart()->data.display->type,
                      QString::fromLatin1(currentType == "Line chart" ? "bar" : "line"));
-        QTRY_COMPARE(find("smoothSwitch")->isEnabled(), !smoothEnabled);
+        QTRY_COMPARE(inPanel("smoothSwitch")->isEnabled(), !smoothEnabled);
         QVERIFY(panel->property("visible").toBool());
         hangUp(silent);
     }
