@@ -1,9 +1,9 @@
 #include "backend/CookieJar.h"
 
 #include "backend/SecretStore.h"
+#include "backend/SignalWait.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -64,7 +64,8 @@ QCoro::Task<void> CookieJar::ensureRestored()
     // A keyring waiting for an unlock prompt may answer much later; requests go on without the
     // login meanwhile, and only the first ones of each attempt wait.
     if (m_waited) co_return;
-    const auto answered = co_await qCoro(this, &CookieJar::readFinished, m_patience);
+    SignalWait read(this, &CookieJar::readFinished, m_patience);
+    const bool answered = co_await read;
     if (!answered) m_waited = true;
 }
 
@@ -114,8 +115,10 @@ QCoro::Task<void> CookieJar::readSaved()
 
 QCoro::Task<void> CookieJar::flushed()
 {
-    while (m_saving)
-        co_await qCoro(this, &CookieJar::savedChanged);
+    while (m_saving) {
+        SignalWait saved(this, &CookieJar::savedChanged);
+        co_await saved;
+    }
 }
 
 bool CookieJar::settle(std::chrono::milliseconds bound)

@@ -1,6 +1,7 @@
 #include "platform/KeyringSecretStore.h"
 
-#include <QCoroSignal>
+#include "backend/SignalWait.h"
+
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -12,7 +13,8 @@ QCoro::Task<QKeychain::Job *> finish(QKeychain::Job *job, std::chrono::milliseco
     job->setAutoDelete(false);
     job->setInsecureFallback(false); // never a plain file
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
+    SignalWait answer(job, &QKeychain::Job::finished, timeout);
+    const bool finished = co_await answer;
     if (!finished) {
         job->setAutoDelete(true);
         co_return nullptr;

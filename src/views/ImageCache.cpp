@@ -1,9 +1,9 @@
 #include "views/ImageCache.h"
 
 #include "backend/CookieJar.h"
+#include "backend/SignalWait.h"
 
 #include <QCoroNetworkReply>
-#include <QCoroSignal>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -47,11 +47,13 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url)
 
     QPointer<ImageCache> self(this);
     if (m_loading.contains(url)) {
-        while (true) {
-            const QUrl done = co_await qCoro(this, &ImageCache::finished);
+        // Another view's load of this URL is under way: its outcome is ours.
+        while (m_loading.contains(url)) {
+            SignalWait loaded(this, &ImageCache::finished);
+            co_await loaded;
             if (!self) co_return std::nullopt;
-            if (done == url) co_return cached(url);
         }
+        co_return cached(url);
     }
 
     m_loading.insert(url);
