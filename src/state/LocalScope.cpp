@@ -34,6 +34,8 @@ std::optional<QString> currencyCode(const std::optional<QString> &currency)
     return currency->toUpper();
 }
 
+} // namespace
+
 std::shared_ptr<const NumberFormatter> build(UnlocalizedNumberFormatter settings)
 {
     auto localized = settings.locale(locale());
@@ -52,6 +54,8 @@ bool isIsoCode(const QString &code)
     return code.size() == 3 &&
            std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
 }
+
+namespace {
 
 // "|" and the number; fraction digit counts are nearly always single digits.
 void appendKeyPart(QString &key, int number)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <unicode/numberformatter.h>
 #include <unicode/uversion.h>
 #include <utility>
 
@@ -37,6 +38,13 @@ const QSet<QString> &periods();
 // Every formatter uses this locale, whatever the user's own is.
 const icu::Locale &locale();
 FormatterCache &formatters();
+
+// The settings in the shared locale; a formatter that formats nothing when ICU refuses them.
+std::shared_ptr<const NumberFormatter> build(icu::number::UnlocalizedNumberFormatter settings);
+// The formatter's text for the value, empty when it has none.
+QString text(const std::shared_ptr<const NumberFormatter> &formatter, double value);
+// Three upper-case ASCII letters, the shape ICU needs of a currency code.
+bool isIsoCode(const QString &code);
 
 // Compact text such as "$2.4k" or "-1.3M", with 0 up to `digits` fraction digits.
 QString compactText(double value, const std::optional<QString> &currency, int digits);

@@ -13,27 +13,10 @@ namespace {
 
 using icu::number::Notation;
 using icu::number::Precision;
-using icu::number::UnlocalizedNumberFormatter;
+using LocalScope::build;
+using LocalScope::isIsoCode;
 using LocalScope::NumberFormatter;
-
-std::shared_ptr<const NumberFormatter> build(UnlocalizedNumberFormatter settings)
-{
-    auto localized = settings.locale(LocalScope::locale());
-    UErrorCode status = U_ZERO_ERROR;
-    if (localized.copyErrorTo(status)) return std::make_shared<const NumberFormatter>(std::nullopt);
-    return std::make_shared<const NumberFormatter>(std::move(localized));
-}
-
-QString text(const std::shared_ptr<const NumberFormatter> &formatter, double value)
-{
-    return formatter->string(value).value_or(QString());
-}
-
-bool isIsoCode(const QString &code)
-{
-    return code.size() == 3 &&
-           std::all_of(code.begin(), code.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
-}
+using LocalScope::text;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "../platform/FakeTrayHost.h"
-#include "../support/Tickers.h"
 #include "../support/RecordingBrowser.h"
 #include "../support/SignInPage.h"
+#include "../support/Tickers.h"
 #include "SandboxProcess.h"
 #include "app/AppDelegate.h"
 #include "app/MenuBarController.h"
@@ -117,9 +117,16 @@ class tst_ShellSignIn : public QObject {
     {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         const QPoint click(screen.x() + screen.width() / 2, screen.y() + 4);
+        // A click while the popup is still on screen closes it instead.
+        QTRY_VERIFY(!popup() || !popup()->isVisible());
         QSignalSpy revealed(m_menuBar.get(), &MenuBarController::revealed);
         m_host.callItem(QStringLiteral("Activate"), {click.x(), click.y()});
-        QVERIFY(revealed.wait());
+        // Within a moment of the popup losing focus the tray swallows a click (it was the click that
+        // closed it); on a busy machine that moment can reach this one, so click again as a user would.
+        if (!revealed.wait(MenuBarController::refocusGraceMs * 2) && !m_menuBar->opening() &&
+            !m_menuBar->isOpen())
+            m_host.callItem(QStringLiteral("Activate"), {click.x(), click.y()});
+        QTRY_VERIFY(!revealed.isEmpty());
         QCOMPARE(popup()->geometry().topLeft(), QPoint(click.x(), click.y() + 1 + 5));
         QVERIFY(QTest::qWaitForWindowExposed(popup()));
     }
