@@ -37,7 +37,7 @@ Column {
                 objectName: "trendLegend"
                 width: parent.width
                 spacing: 10
-                lineSpacing: 4
+                lineSpacing: 8
                 Repeater {
                     model: chart.model.legend
                     T.AbstractButton {
@@ -51,7 +51,17 @@ Column {
                         required property string toolTip
                         objectName: "legend:" + key
                         implicitWidth: entryRow.implicitWidth
-                        implicitHeight: entryRow.implicitHeight
+                        // Entries take less height than their text, so the legend packs tight; the
+                        // mask keeps the whole text clickable.
+                        topPadding: -4
+                        bottomPadding: -4
+                        implicitHeight: entryRow.implicitHeight + topPadding + bottomPadding
+                        containmentMask: QtObject {
+                            function contains(point: point): bool {
+                                return point.x >= 0 && point.x <= entry.width && point.y >= entry.topPadding
+                                        && point.y <= entry.height - entry.bottomPadding
+                            }
+                        }
                         focusPolicy: Qt.TabFocus
                         hoverEnabled: true
                         opacity: hidden ? 0.35 : 1

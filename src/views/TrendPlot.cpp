@@ -2,6 +2,7 @@
 
 #include "views/DayFormat.h"
 #include "views/Theme.h"
+#include "views/TrendLabelSpace.h"
 #include "views/TrendMark.h"
 #include "views/TrendValueText.h"
 
@@ -179,7 +180,7 @@ void TrendPlot::relayout()
         }
         QHash<qsizetype, QList<QPointF>> linePoints;
         const bool values = m_model->values();
-        const QFontMetricsF valueMetrics(m_valueFont);
+        TrendLabelSpace labelSpace;
         for (const TrendMark &mark : TrendMark::of(data, scale)) {
             const auto x = m_days.x(mark.day);
             if (!x) continue;
@@ -198,10 +199,11 @@ void TrendPlot::relayout()
             }
             if (values) {
                 const QString text = TrendValueText::of(data.series.at(mark.series), mark.raw);
-                m_valueLabels.append(
+                Label made =
                     mark.raw < 0 && mark.bar
                         ? label(text, m_valueFont, top + QPointF(0, 2), Qt::AlignHCenter | Qt::AlignTop)
-                        : label(text, m_valueFont, top - QPointF(0, 3), Qt::AlignHCenter | Qt::AlignBottom));
+                        : label(text, m_valueFont, top - QPointF(0, 3), Qt::AlignHCenter | Qt::AlignBottom);
+                if (labelSpace.take(QRectF(made.at, made.text.size()))) m_valueLabels.append(std::move(made));
             }
         }
         const bool smooth = m_model->smooth();
