@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -20,6 +21,12 @@ QByteArray encode(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         array.append(QString::fromUtf8(url.toEncoded()));
     return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray command(const QString &name)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("command"), name}}).toJson(QJsonDocument::Compact) +
+           '\n';
 }
 
 } // namespace
@@ -52,14 +59,35 @@ SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
 
 bool SingleInstance::send(const QList<QUrl> &urls)
 {
+    return deliver(encode(urls));
+}
+
+bool SingleInstance::request(const QString &name)
+{
+    return deliver(command(name));
+}
+
+bool SingleInstance::deliver(const QByteArray &message)
+{
     if (m_socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(encode(urls));
+    socket.write(message);
     if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
     socket.disconnectFromServer();
     return true;
+}
+
+std::unique_ptr<QLocalSocket> SingleInstance::watch(const QString &socketPath, int timeoutMs)
+{
+    if (socketPath.isEmpty()) return nullptr;
+    auto socket = std::make_unique<QLocalSocket>();
+    socket->connectToServer(socketPath);
+    if (!socket->waitForConnected(timeoutMs)) return nullptr;
+    socket->write(command(QStringLiteral("watch")));
+    if (!socket->waitForBytesWritten(timeoutMs)) return nullptr;
+    return socket;
 }
 
 bool SingleInstance::listen()
@@ -92,8 +120,24 @@ void SingleInstance::read(QLocalSocket *socket)
     }
     if (!socket->canReadLine()) return;
     const QByteArray line = socket->readLine();
-    socket->disconnectFromServer();
     const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (document.isObject()) {
+        const QString name = document.object().value(QStringLiteral("command")).toString();
+        if (name == QLatin1String("watch")) {
+            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+            emit watchRequested(socket);
+            return;
+        }
+        socket->disconnectFromServer();
+        if (name == QLatin1String("toggle"))
+            emit toggleRequested();
+        else if (name == QLatin1String("refresh"))
+            emit refreshRequested();
+        else
+            qWarning("Ignoring an unknown command from another launch");
+        return;
+    }
+    socket->disconnectFromServer();
     if (!document.isArray()) {
         qWarning("Ignoring a malformed message from another launch");
         return;

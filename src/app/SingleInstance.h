@@ -6,9 +6,11 @@
 #include <QLocalSocket>
 #include <QObject>
 #include <QUrl>
+#include <memory>
 
 // One running app per user. A later launch hands its URLs (or, without any, a request to open the
 // popup) to the running one over a local socket in the user's private runtime folder, and exits.
+// Commands for bars and scripts ("toggle", "refresh", "watch") travel the same way.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -25,14 +27,23 @@ public:
     Role claim(const QList<QUrl> &urls);
     // Hands `urls` to the running instance without becoming one; false when none runs.
     bool send(const QList<QUrl> &urls);
+    // Asks the running instance to "toggle" its popup or "refresh"; false when none runs.
+    bool request(const QString &command);
+    // A connection to the running instance that receives its status lines; nothing when none runs.
+    static std::unique_ptr<QLocalSocket> watch(const QString &socketPath, int timeoutMs);
 
     QString socketPath() const { return m_socketPath; }
 
 signals:
     void urlsReceived(const QList<QUrl> &urls);
     void showRequested();
+    void toggleRequested();
+    void refreshRequested();
+    // The connection is handed over: the receiver owns it from here.
+    void watchRequested(QLocalSocket *socket);
 
 private:
+    bool deliver(const QByteArray &message);
     bool listen();
     void accept();
     void read(QLocalSocket *socket);

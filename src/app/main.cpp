@@ -2,6 +2,8 @@
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
 #include "app/SingleInstance.h"
+#include "app/StatusPublisher.h"
+#include "app/StatusWatch.h"
 #include "backend/SecretStore.h"
 #include "backend/SecretStoreKeychain.h"
 #include "platform/DesktopBrowserOpener.h"
@@ -10,6 +12,7 @@
 #include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
 #include "platform/TrayIcon.h"
+#include "state/StatusFormat.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
@@ -17,12 +20,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -34,28 +39,26 @@ namespace {
 const QString kAppName = QStringLiteral("marlowfin-menubar");
 const QString kDemoProfile = kAppName + QStringLiteral("-demo");
 
-// Headless mode for scripts and tiling bars: the status line as the tray item would show it.
-int printStatus(int argc, char *argv[])
+// The status for scripts and tiling bars, as the tray item would show it: once, or on every change.
+int watchStatus(int argc, char *argv[], const QString &profile, const StatusFormat &format,
+                std::optional<int> onceWithinMs)
 {
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(kAppName);
-    // The login cookie lives in the keyring; without it the service would answer "signed out".
-    KeyringSecretStore secrets;
-    SecretStore::install(&secrets);
-    Store &store = Store::shared();
-    // Restore includes one refresh; a service that does not answer must not hang a status bar.
-    constexpr int patienceMs = 20'000;
-    bool printed = false;
-    const auto print = [&store, &printed] {
-        if (std::exchange(printed, true))
-            return;
-        QTextStream(stdout) << store.title() << Qt::endl;
-        QCoreApplication::exit(0);
-    };
-    if (!store.restoring())
-        return print(), 0;
-    QObject::connect(&store, &Store::restoringChanged, &store, print, Qt::SingleShotConnection);
-    QTimer::singleShot(patienceMs, &store, print);
+    QCoreApplication::setApplicationName(profile);
+    std::optional<KeyringSecretStore> secrets;
+    QTextStream out(stdout);
+    StatusWatch watch(SingleInstance::defaultSocketPath(), format, out, [&secrets, &profile]() -> Store & {
+        // Without an instance to listen to, this process polls. The login cookie lives in the keyring,
+        // which the demo never uses.
+        if (profile == kAppName) SecretStore::install(&secrets.emplace());
+        return Store::shared();
+    });
+    if (!onceWithinMs) {
+        watch.follow();
+        return QCoreApplication::exec();
+    }
+    QObject::connect(&watch, &StatusWatch::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    watch.once(*onceWithinMs);
     return QCoreApplication::exec();
 }
 
@@ -82,7 +85,7 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
+int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool openPopup)
 {
     preferX11();
     QApplication app(argc, argv);
@@ -169,11 +172,21 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::showRequested, &menuBar, [&menuBar] { menuBar.show(); });
+    QObject::connect(&instance, &SingleInstance::toggleRequested, &menuBar, [&menuBar] { menuBar.toggle(); });
+    QObject::connect(&instance, &SingleInstance::refreshRequested, &state, [&state] { state.refresh(); });
+    // Made on the first watcher, so that launching keeps its order.
+    std::unique_ptr<StatusPublisher> publisher;
+    QObject::connect(&instance, &SingleInstance::watchRequested, &menuBar,
+                     [&publisher, &state](QLocalSocket *socket) {
+                         if (!publisher) publisher = std::make_unique<StatusPublisher>(state.store());
+                         publisher->addWatcher(socket);
+                     });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
 
-    QTimer::singleShot(0, &delegate, [&delegate, urls] {
+    QTimer::singleShot(0, &delegate, [&delegate, &menuBar, urls, openPopup] {
         delegate.applicationDidFinishLaunching();
         delegate.openURLs(urls);
+        if (openPopup) menuBar.show();
     });
     return QApplication::exec();
 }
@@ -191,21 +204,71 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption printStatusOption(QStringLiteral("print-status"),
                                                QStringLiteral("Print the status line and exit."));
+    const QCommandLineOption watchOption(
+        QStringLiteral("watch"),
+        QStringLiteral("Print the status line, and again on every change, until stopped."));
+    const QCommandLineOption formatOption(QStringLiteral("format"),
+                                          QStringLiteral("How to print the status: %1 (default plain).")
+                                              .arg(StatusFormat::names().join(QStringLiteral(", "))),
+                                          QStringLiteral("format"), QStringLiteral("plain"));
+    const QCommandLineOption timeoutOption(
+        QStringLiteral("timeout"),
+        QStringLiteral(
+            "With --print-status and nothing cached: seconds to wait for the service (default 2)."),
+        QStringLiteral("seconds"), QStringLiteral("2"));
+    const QCommandLineOption toggleOption(
+        QStringLiteral("toggle"), QStringLiteral("Open or close the popup (starting the app if needed)."));
+    const QCommandLineOption refreshOption(QStringLiteral("refresh"),
+                                           QStringLiteral("Ask the running app to refresh its figures."));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral("Run against a local sandbox service, with a separate demo profile."));
-    parser.addOption(printStatusOption);
-    parser.addOption(demoOption);
+    parser.addOptions({printStatusOption, watchOption, formatOption, timeoutOption, toggleOption,
+                       refreshOption, demoOption});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
                                  QStringLiteral("[url...]"));
-    if (!parser.parse(arguments)) {
-        QTextStream(stderr) << parser.errorText() << Qt::endl;
+    const auto fail = [](const QString &message) {
+        QTextStream(stderr) << message << Qt::endl;
         return 2;
-    }
+    };
+    if (!parser.parse(arguments)) return fail(parser.errorText());
     if (parser.isSet(QStringLiteral("help"))) {
         QTextStream(stdout) << parser.helpText().replace(QStringLiteral("<executable_name>"), kAppName);
         return 0;
     }
-    if (parser.isSet(printStatusOption)) return printStatus(argc, argv);
-    return runGui(argc, argv, urlArguments(parser.positionalArguments()), parser.isSet(demoOption));
+
+    const bool demo = parser.isSet(demoOption);
+    const QString profile = demo ? kDemoProfile : kAppName;
+    const bool status = parser.isSet(printStatusOption) || parser.isSet(watchOption);
+    if (!status && (parser.isSet(formatOption) || parser.isSet(timeoutOption)))
+        return fail(QStringLiteral("--format and --timeout go with --print-status or --watch."));
+    if (status) {
+        const std::optional<StatusFormat> format = StatusFormat::parse(parser.value(formatOption));
+        if (!format)
+            return fail(
+                QStringLiteral("Unknown format \"%1\": use one of %2.")
+                    .arg(parser.value(formatOption), StatusFormat::names().join(QStringLiteral(", "))));
+        bool number = false;
+        const double timeout = parser.value(timeoutOption).toDouble(&number);
+        if (!number || !(timeout >= 0) || timeout > 3600)
+            return fail(QStringLiteral("--timeout takes a number of seconds from 0 to 3600."));
+        const std::optional<int> once =
+            parser.isSet(watchOption) ? std::nullopt : std::optional<int>(int(timeout * 1000));
+        return watchStatus(argc, argv, profile, *format, once);
+    }
+    if (parser.isSet(refreshOption) || parser.isSet(toggleOption)) {
+        bool delivered = false;
+        {
+            QCoreApplication app(argc, argv);
+            SingleInstance running(SingleInstance::defaultSocketPath(profile));
+            delivered = running.request(parser.isSet(refreshOption) ? QStringLiteral("refresh")
+                                                                    : QStringLiteral("toggle"));
+        }
+        if (delivered) return 0;
+        if (parser.isSet(refreshOption)) {
+            QTextStream(stderr) << "Marlowfin is not running." << Qt::endl;
+            return 1;
+        }
+    }
+    return runGui(argc, argv, urlArguments(parser.positionalArguments()), demo, parser.isSet(toggleOption));
 }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What a status bar or script gets for one status: the line, a tooltip, and a state bars can style by.
+struct StatusReport {
+    QString line;
+    QString tooltip;
+    QString state; // "ok", "loading", "error" or "signed-out"
+    QString error;
+
+    bool operator==(const StatusReport &) const = default;
+
+    // One line of JSON, as running instances send it to watchers.
+    QByteArray toJson() const;
+    // Nothing when the text is not such a line.
+    static std::optional<StatusReport> fromJson(const QByteArray &line);
+};
+
+// How `--print-status` and `--watch` write a status: one line each.
+class StatusFormat {
+public:
+    enum Kind { Plain, Json, Waybar, Genmon };
+
+    explicit StatusFormat(Kind kind = Plain) : m_kind(kind) {}
+    static std::optional<StatusFormat> parse(const QString &name);
+    static QStringList names();
+
+    QString text(const StatusReport &report) const;
+
+private:
+    Kind m_kind;
+};
