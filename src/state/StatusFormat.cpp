@@ -79,8 +79,9 @@ QString StatusFormat::text(const StatusReport &report) const
                         {QStringLiteral("class"), report.state},
                         {QStringLiteral("alt"), report.state}});
     case Genmon:
-        // xfce4-genmon-plugin reads Pango markup inside its tags, one status per run.
-        return QStringLiteral("<txt>%1</txt><tool>%2</tool>")
+        // xfce4-genmon-plugin reads Pango markup inside its tags, one status per run; a click on the
+        // text opens the popup.
+        return QStringLiteral("<txt>%1</txt><tool>%2</tool><txtclick>marlowfin-menubar --toggle</txtclick>")
             .arg(oneLine(report.line).toHtmlEscaped(),
                  details(report).replace(QLatin1Char('\n'), QStringLiteral(" · ")).toHtmlEscaped());
     }

@@ -38,10 +38,12 @@ private slots:
             << R"({"alt":"error","class":"error","text":"$2.4k","tooltip":"Acme\nCouldn't reach the service"})";
         QTest::newRow("genmon") << "genmon" << shown
                                 << "<txt>$2.4k ($310/8) 3.21x</txt><tool>R&amp;D &lt;Labs&gt; · Last 7 days "
-                                   "· Updated 9:05 AM</tool>";
+                                   "· Updated 9:05 AM</tool>"
+                                   "<txtclick>marlowfin-menubar --toggle</txtclick>";
         QTest::newRow("genmon signed out")
             << "genmon" << StatusReport{"Marlowfin", "Not signed in", "signed-out", {}}
-            << "<txt>Marlowfin</txt><tool>Not signed in</tool>";
+            << "<txt>Marlowfin</txt><tool>Not signed in</tool><txtclick>marlowfin-menubar "
+               "--toggle</txtclick>";
     }
 
     void text()
