@@ -2,6 +2,7 @@
 
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
+#include "backend/Perf.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -59,6 +60,8 @@ void MenuBarController::updateLabel()
     // Without text the item would vanish, so the icon stays while the title is empty.
     m_item.setIconShown(store.showIcon() || title.isEmpty());
     m_item.setTitle(title);
+    if (!title.isEmpty() && !std::exchange(m_labelled, true))
+        qCDebug(Perf::log).noquote() << "first status line:" << title;
 }
 
 QQuickWindow *MenuBarController::panel() const
@@ -93,6 +96,7 @@ void MenuBarController::show(QRect anchor)
     if (anchor.isNull()) anchor = m_item.fallbackGeometry();
     if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
     m_anchor = anchor;
+    m_clicked.start();
     emit willShow();
     m_opening = true;
     QTimer::singleShot(0, this, [this] { reveal({}, 0); });
@@ -165,6 +169,15 @@ void MenuBarController::reveal(QSizeF last, int pass)
     m_opening = false;
     m_panel->setOpacity(1);
     m_panel->requestActivate();
+    if (Perf::log().isDebugEnabled()) {
+        connect(
+            m_panel, &QQuickWindow::frameSwapped, this,
+            [this] {
+                qCDebug(Perf::log) << "popup first frame" << m_clicked.elapsed() << "ms after the click";
+            },
+            Qt::SingleShotConnection);
+        m_panel->update();
+    }
     emit revealed();
 }
 

@@ -76,4 +76,6 @@ private:
     QRect m_anchor;
     bool m_opening = false;
     QElapsedTimer m_lostFocus;
+    QElapsedTimer m_clicked; // for the performance log
+    bool m_labelled = false;
 };

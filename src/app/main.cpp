@@ -11,6 +11,7 @@
 #include "platform/KeyringSecretStore.h"
 #include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
+#include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
 #include "state/StatusFormat.h"
 #include "state/Store.h"
@@ -45,6 +46,8 @@ int watchStatus(int argc, char *argv[], const QString &profile, const StatusForm
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(profile);
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, &app, &QCoreApplication::quit);
     std::optional<KeyringSecretStore> secrets;
     QTextStream out(stdout);
     StatusWatch watch(SingleInstance::defaultSocketPath(), format, out, [&secrets, &profile]() -> Store & {
@@ -94,6 +97,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     QCoreApplication::setApplicationName(demo ? kDemoProfile : kAppName);
     QGuiApplication::setDesktopFileName(kAppName);
     QApplication::setQuitOnLastWindowClosed(false);
+    TerminationSignals terminations;
+    QObject::connect(&terminations, &TerminationSignals::received, &app, &QCoreApplication::quit);
 
     SingleInstance instance(SingleInstance::defaultSocketPath());
     // The desktop starts this program, without --demo, with every sign-in link, the demo's included.
