@@ -302,6 +302,33 @@ private slots:
         QCOMPARE(changed.count(), 3);
     }
 
+    void systemSettingsCommand_data()
+    {
+        QTest::addColumn<QString>("desktop"); // as in XDG_CURRENT_DESKTOP
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("command"); // empty: none known
+        const QStringList both{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")};
+        QTest::newRow("GNOME") << "GNOME" << both << QStringList{"gnome-control-center", "notifications"};
+        QTest::newRow("Ubuntu's GNOME")
+            << "ubuntu:GNOME" << both << QStringList{"gnome-control-center", "notifications"};
+        QTest::newRow("KDE") << "KDE" << both << QStringList{"systemsettings", "kcm_notifications"};
+        QTest::newRow("KDE before Plasma 6") << "KDE" << QStringList{QStringLiteral("systemsettings5")}
+                                             << QStringList{"systemsettings5", "kcm_notifications"};
+        QTest::newRow("GNOME without its settings")
+            << "GNOME" << QStringList{QStringLiteral("systemsettings")} << QStringList();
+        QTest::newRow("another desktop") << "XFCE" << both << QStringList();
+        QTest::newRow("no desktop") << "" << both << QStringList();
+    }
+    void systemSettingsCommand()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, command);
+        const auto found = FreedesktopNotifications::settingsCommand(
+            desktop, [&installed](const QString &program) { return installed.contains(program); });
+        QCOMPARE(found ? QStringList{found->program} + found->arguments : QStringList(), command);
+    }
+
     void destination_data()
     {
         QTest::addColumn<QString>("base");
