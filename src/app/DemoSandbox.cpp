@@ -61,6 +61,15 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
         stop();
         return std::nullopt;
     }
+    // The control token follows on the next line.
+    while (!m_process.canReadLine()) {
+        if (!m_process.waitForReadyRead(kStartTimeoutMs)) {
+            *error = QStringLiteral("The sandbox did not announce its control token");
+            stop();
+            return std::nullopt;
+        }
+    }
+    m_controlToken = QString::fromUtf8(m_process.readLine()).trimmed();
     // Nothing else it prints is needed; keep the pipe from filling up.
     connect(&m_process, &QProcess::readyReadStandardOutput, this,
             [this] { m_process.readAllStandardOutput(); });

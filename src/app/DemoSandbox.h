@@ -19,6 +19,10 @@ public:
     std::optional<QUrl> start(const QString &program, QString *error);
     void stop();
 
+    // The token of the sandbox's control API (minting alerts, moving its clock), once started.
+    QString controlToken() const { return m_controlToken; }
+
 private:
     QProcess m_process;
+    QString m_controlToken;
 };

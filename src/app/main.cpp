@@ -1,3 +1,5 @@
+#include "alerts/NotificationPreferencesModel.h"
+#include "alerts/Notifier.h"
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
@@ -8,6 +10,7 @@
 #include "backend/SecretStoreKeychain.h"
 #include "platform/DesktopBrowserOpener.h"
 #include "platform/DesktopEntry.h"
+#include "platform/FreedesktopNotifications.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
@@ -147,7 +150,10 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
             return 1;
         }
         settings->setValue(QStringLiteral("serverURL"), base->toString());
-        QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl;
+        QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl
+                            << "Send a desktop alert: curl -X POST -H 'x-control-token: "
+                            << sandbox.controlToken() << "' -d '{\"title\": \"Test alert\"}' "
+                            << base->toString() << "_control/alert" << Qt::endl;
     }
 
     // The demo never touches the keyring: on a machine without one, the first write would have the
@@ -160,8 +166,17 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     SecretStoreKeychain keychain(secrets ? &*secrets : nullptr);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
-    Store::setSharedServices(
-        {.settings = settings, .keychain = &keychain, .browser = &browser, .power = &power});
+    FreedesktopNotifications notifications(QDBusConnection::sessionBus(), kAppName);
+    Notifier::setSharedServices({.settings = settings,
+                                 .center = &notifications,
+                                 .browser = &browser,
+                                 .power = &power,
+                                 .preferences = &NotificationPreferencesModel::shared()});
+    Store::setSharedServices({.settings = settings,
+                              .keychain = &keychain,
+                              .browser = &browser,
+                              .power = &power,
+                              .alerts = &Notifier::shared()});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
@@ -173,7 +188,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
                           .store = [&state] { Q_UNUSED(state.store()) },
                           .telemetry = {},
                           .menuBar = [&menuBar] { menuBar.install(); },
-                          .notifications = {}},
+                          .notifications = [] { Notifier::shared().refreshAuthorization(); }},
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::showRequested, &menuBar, [&menuBar] { menuBar.show(); });
@@ -186,6 +201,9 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
                          if (!publisher) publisher = std::make_unique<StatusPublisher>(state.store());
                          publisher->addWatcher(socket);
                      });
+    // The permission may have changed in the desktop's settings since it was last read.
+    QObject::connect(&menuBar, &MenuBarController::willShow, &menuBar,
+                     [] { Notifier::shared().refreshAuthorization(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
 
     QTimer::singleShot(0, &delegate, [&delegate, &menuBar, urls, openPopup] {

@@ -1,0 +1,229 @@
+#include "alerts/Notifier.h"
+
+#include "alerts/NotificationPreferencesModel.h"
+#include "backend/API.h"
+#include "backend/ServiceRequest.h"
+#include "records/DesktopNotificationBatch.h"
+#include "state/BrowserOpener.h"
+#include "state/Clock.h"
+#include "state/PowerEvents.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+std::optional<Notifier::Services> sharedServices;
+
+int effectivePort(const QUrl &url)
+{
+    if (url.scheme() == QLatin1String("https")) return url.port(443);
+    if (url.scheme() == QLatin1String("http")) return url.port(80);
+    return url.port();
+}
+
+} // namespace
+
+Notifier::Notifier(Services services, QObject *parent) : QObject(parent), m_services(services)
+{
+    Q_ASSERT(m_services.settings);
+    if (NotificationCenter *center = m_services.center) {
+        connect(center, &NotificationCenter::activated, this, &Notifier::open);
+        connect(center, &NotificationCenter::authorizationMayHaveChanged, this,
+                [this] { refreshAuthorization(); });
+    }
+    // The Store asks for the catch-up poll on wake; the ticks in between only need to know whether
+    // anybody can see them.
+    if (PowerEvents *power = m_services.power) {
+        connect(power, &PowerEvents::displaysSlept, this, [this] { m_screensAsleep = true; });
+        connect(power, &PowerEvents::displaysWoke, this, [this] { m_screensAsleep = false; });
+    }
+}
+
+Notifier::~Notifier() = default;
+
+void Notifier::setSharedServices(const Services &services)
+{
+    sharedServices = services;
+}
+
+Notifier &Notifier::shared()
+{
+    // Lives until the process ends, like every shared instance.
+    static Notifier *instance = [] {
+        Services services = sharedServices.value_or(Services{});
+        if (!services.settings)
+            services.settings =
+                new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
+        if (!services.api) services.api = API::shared();
+        return new Notifier(services);
+    }();
+    return *instance;
+}
+
+const Clock &Notifier::clock() const
+{
+    return m_services.clock ? *m_services.clock : Clock::system();
+}
+
+void Notifier::start(const QUrl &base, const QString &userId)
+{
+    m_base = base;
+    m_userId = userId;
+    stop(true);
+    m_ticks = new QObject(this);
+    arm();
+    startPolling();
+}
+
+void Notifier::stop(bool keepSession)
+{
+    delete m_ticks.data();
+    if (keepSession) return;
+    m_base.reset();
+    m_userId.reset();
+    if (m_services.preferences) m_services.preferences->clear();
+}
+
+void Notifier::pollOnce()
+{
+    poll();
+}
+
+void Notifier::arm()
+{
+    if (!m_ticks) return;
+    clock().wakeAfter(pollInterval, m_ticks, [this] {
+        arm();
+        tick();
+    });
+}
+
+void Notifier::tick()
+{
+    // Nobody would see the alerts; the Store asks for a poll when the displays wake.
+    if (!m_screensAsleep) poll();
+}
+
+QCoro::Task<void> Notifier::startPolling()
+{
+    QPointer<Notifier> self(this);
+    co_await refreshAuthorization();
+    if (self) co_await poll();
+}
+
+qint64 Notifier::savedCursor(const QString &key) const
+{
+    const QVariant value = m_services.settings->value(key);
+    bool ok = false;
+    const qint64 cursor = value.toLongLong(&ok);
+    if (ok) return cursor;
+    // Written as a floating-point number elsewhere; anything else reads as no cursor.
+    const double number = value.toDouble(&ok);
+    if (!ok || !std::isfinite(number) || std::abs(number) >= 9.0e18) return 0;
+    return qint64(number);
+}
+
+QCoro::Task<void> Notifier::poll()
+{
+    if (m_polling || !m_base || !m_userId || !m_services.api) co_return;
+    const QString key = cursorPrefix + *m_userId;
+    const QUrl base = *m_base;
+    m_polling = true;
+    QPointer<Notifier> self(this);
+
+    qint64 cursor = savedCursor(key);
+    // The first poll on this computer only sets the cursor: older alerts must not flood the screen.
+    const bool first = cursor == 0;
+    if (first) cursor = clock().now().toMSecsSinceEpoch();
+
+    std::optional<DesktopNotificationBatch> batch;
+    try {
+        auto request = m_services.api->desktopNotifications(base, cursor);
+        DesktopNotificationBatch answer = co_await request;
+        batch = std::move(answer);
+    } catch (...) {
+        // Silent: the next tick asks again from the same cursor.
+    }
+    if (!self) co_return;
+    const auto sameUser = [&] { return m_userId && cursorPrefix + *m_userId == key; };
+    if (!batch || !sameUser()) {
+        m_polling = false;
+        co_return;
+    }
+    if (!first) {
+        for (const DesktopNotification &alert : std::as_const(batch->notifications)) {
+            auto posting = post(alert, base);
+            co_await posting;
+            if (!self) co_return;
+            // Signed out meanwhile: the rest is not for whoever sits at the desktop now.
+            if (!sameUser()) break;
+        }
+    }
+    m_services.settings->setValue(key, batch->cursor);
+    m_polling = false;
+}
+
+QCoro::Task<void> Notifier::post(DesktopNotification alert, QUrl base)
+{
+    if (!m_services.center) co_return;
+    NotificationCenter::Content content{alert.id, alert.title, alert.workspaceName, alert.body,
+                                        destination(base, alert.href)};
+    try {
+        auto posting = m_services.center->post(std::move(content));
+        co_await posting;
+    } catch (...) {
+        // A notification the desktop refused is not worth stopping the others for.
+    }
+}
+
+std::optional<QUrl> Notifier::destination(const QUrl &base, const std::optional<QString> &href)
+{
+    if (!href) return std::nullopt;
+    const QUrl link(*href, QUrl::StrictMode);
+    if (!link.isValid()) return std::nullopt;
+    const QUrl target = base.resolved(link);
+    if (!target.isValid()) return std::nullopt;
+    // The whole origin, not just the host: another port or a plain-http link is another site too.
+    if (target.scheme() != base.scheme() || target.host() != base.host() ||
+        effectivePort(target) != effectivePort(base))
+        return std::nullopt;
+    return target;
+}
+
+void Notifier::open(const QUrl &url)
+{
+    if (!m_services.browser) return;
+    if (url.isValid() && !url.isEmpty())
+        m_services.browser->open(url);
+    else if (m_base)
+        m_services.browser->open(ServiceRequest::url(*m_base, QStringLiteral("dashboard")));
+}
+
+QCoro::Task<void> Notifier::refreshAuthorization()
+{
+    if (!m_services.center) co_return;
+    QPointer<Notifier> self(this);
+    auto reading = m_services.center->authorization();
+    const Authorization authorization = co_await reading;
+    if (!self || authorization == m_authorization) co_return;
+    m_authorization = authorization;
+    emit authorizationChanged();
+}
+
+QCoro::Task<void> Notifier::requestAuthorization()
+{
+    co_await refreshAuthorization();
+}
+
+bool Notifier::canOpenSystemSettings() const
+{
+    return m_services.center && m_services.center->canOpenSettings();
+}
+
+bool Notifier::openSystemSettings()
+{
+    return m_services.center && m_services.center->openSettings();
+}

@@ -1,0 +1,376 @@
+#include "../views/SteppedClock.h"
+#include "FakeNotificationServer.h"
+#include "RecordingBrowser.h"
+#include "SandboxProcess.h"
+#include "alerts/Notifier.h"
+#include "backend/API.h"
+#include "backend/CookieJar.h"
+#include "backend/SnapshotClient.h"
+#include "platform/FreedesktopNotifications.h"
+#include "state/PowerEvents.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString kUser = QStringLiteral("usr_demo");
+
+// The app's alert side: settings, a signed-in network, the desktop's notifications on the test bus.
+struct Desk {
+    explicit Desk(SandboxProcess &sandbox)
+    {
+        jar.attach(&network);
+        jar.insertCookie(sandbox.sessionCookie());
+    }
+
+    QTemporaryDir folder;
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    CookieJar jar{nullptr};
+    QNetworkAccessManager network;
+    SnapshotClient snapshots{&network, folder.filePath(QStringLiteral("snapshots")), &settings};
+    API api{&network, &snapshots};
+    SteppedClock clock;
+    RecordingBrowser browser;
+    PowerEvents power;
+    FreedesktopNotifications center{QDBusConnection::sessionBus(), QStringLiteral("marlowfin-menubar"),
+                                    QString()};
+    Notifier notifier{{.settings = &settings,
+                       .api = &api,
+                       .center = &center,
+                       .browser = &browser,
+                       .power = &power,
+                       .clock = &clock}};
+
+    qint64 cursor(const QString &user = kUser) const
+    {
+        return settings.value(Notifier::cursorPrefix + user).toLongLong();
+    }
+};
+
+} // namespace
+
+// Polling the service's alert feed and showing the alerts through a notification service on the bus.
+class tst_Notifier : public QObject {
+    Q_OBJECT
+
+    // One per test: the alerts a test adds stay in the service's feed.
+    std::unique_ptr<SandboxProcess> m_sandboxProcess;
+    std::unique_ptr<FakeNotificationServer> m_server;
+    std::unique_ptr<Desk> m_desk;
+
+    SandboxProcess &sandbox() { return *m_sandboxProcess; }
+
+    // The "after" of every alert poll the service saw, in order.
+    QList<qint64> afters()
+    {
+        QList<qint64> found;
+        for (const QJsonValue &entry : sandbox().requests(QStringLiteral("/api/native/rpc"))) {
+            const QJsonObject body =
+                QJsonDocument::fromJson(entry[QStringLiteral("body")].toString().toUtf8()).object();
+            if (body[QStringLiteral("op")].toString() == QLatin1String("notifications.desktop"))
+                found.append(body[QStringLiteral("args")][QStringLiteral("after")].toInteger());
+        }
+        return found;
+    }
+
+    QStringList summaries() const
+    {
+        QStringList found;
+        for (const auto &notification : std::as_const(m_server->notifications))
+            found.append(notification.summary);
+        return found;
+    }
+
+    qint64 serviceNow() { return sandbox().state()[QStringLiteral("now")].toInteger(); }
+
+    // Starts polling as if this user had polled before on this computer, so the first poll posts.
+    void startWithCursor()
+    {
+        m_desk->settings.setValue(Notifier::cursorPrefix + kUser, serviceNow() - 1);
+        m_desk->notifier.start(sandbox().baseUrl(), kUser);
+    }
+
+    void injectAlert(const QString &title, const QJsonObject &fields = {})
+    {
+        QJsonObject alert = fields;
+        alert.insert(QStringLiteral("title"), title);
+        QVERIFY(!sandbox().injectAlert(alert).isEmpty());
+    }
+
+private slots:
+    void init()
+    {
+        m_sandboxProcess = std::make_unique<SandboxProcess>();
+        QVERIFY2(sandbox().isRunning(), qPrintable(sandbox().errorString()));
+        m_server = std::make_unique<FakeNotificationServer>();
+        QVERIFY(m_server->start());
+        m_desk = std::make_unique<Desk>(sandbox());
+    }
+
+    void cleanup()
+    {
+        m_desk.reset();
+        m_server.reset();
+        m_sandboxProcess.reset();
+    }
+
+    void firstPollIsSilentThenEveryAlertPostsInOrder()
+    {
+        injectAlert(QStringLiteral("From before"));
+        m_desk->notifier.start(sandbox().baseUrl(), kUser);
+        QTRY_VERIFY(m_desk->cursor() != 0);
+        QCOMPARE(afters(), QList<qint64>{m_desk->clock.now().toMSecsSinceEpoch()});
+        QCOMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Allowed);
+        const qint64 first = m_desk->cursor();
+
+        injectAlert(QStringLiteral("One"),
+                    {{QStringLiteral("workspaceName"), QStringLiteral("Harbor")},
+                     {QStringLiteral("body"), QStringLiteral("Attributed to Search.")}});
+        injectAlert(QStringLiteral("Two"));
+        m_desk->clock.advance(60'000);
+        QTRY_COMPARE(m_server->notifications.size(), 2);
+        QCOMPARE(summaries(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
+        QTRY_VERIFY(m_desk->cursor() > first);
+        QCOMPARE(afters().last(), first);
+
+        const auto &one = m_server->notifications.first();
+        QCOMPARE(one.body, QStringLiteral("Harbor\nAttributed to Search."));
+        QCOMPARE(one.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("marlowfin-menubar"));
+        QVERIFY(one.actions.contains(QStringLiteral("default")));
+    }
+
+    void failedPollKeepsTheCursor()
+    {
+        startWithCursor();
+        QTRY_COMPARE(afters().size(), 1);
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        const qint64 cursor = m_desk->cursor();
+
+        injectAlert(QStringLiteral("Retried"));
+        sandbox().injectFault({{QStringLiteral("path"), QStringLiteral("/api/native/rpc")},
+                               {QStringLiteral("op"), QStringLiteral("notifications.desktop")},
+                               {QStringLiteral("status"), 503}});
+        m_desk->clock.advance(60'000);
+        QTRY_COMPARE(afters().size(), 2);
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        QCOMPARE(m_desk->cursor(), cursor);
+        QVERIFY(m_server->notifications.isEmpty());
+
+        m_desk->clock.advance(60'000);
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        QCOMPARE(afters().mid(1), (QList<qint64>{cursor, cursor}));
+    }
+
+    void signingOutDuringAPollPostsNothing()
+    {
+        startWithCursor();
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        QTRY_COMPARE(afters().size(), 1);
+        const qint64 cursor = m_desk->cursor();
+
+        injectAlert(QStringLiteral("For the user who left"));
+        sandbox().injectFault({{QStringLiteral("path"), QStringLiteral("/api/native/rpc")},
+                               {QStringLiteral("op"), QStringLiteral("notifications.desktop")},
+                               {QStringLiteral("mode"), QStringLiteral("delay")},
+                               {QStringLiteral("held"), true}});
+        m_desk->clock.advance(60'000);
+        QTRY_COMPARE(afters().size(), 2);
+        // A wake while the poll waits asks for no second one.
+        m_desk->notifier.pollOnce();
+        m_desk->notifier.stop(false);
+        sandbox().releaseHeld();
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        QCOMPARE(afters().size(), 2);
+        QVERIFY(m_server->notifications.isEmpty());
+        QCOMPARE(m_desk->cursor(), cursor);
+
+        // Stopped: the minute passes without a poll.
+        m_desk->clock.advance(60'000);
+        QVERIFY(!m_desk->notifier.polling());
+    }
+
+    void noTicksWhileTheDisplaysSleep()
+    {
+        startWithCursor();
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        emit m_desk->power.displaysSlept();
+        m_desk->clock.advance(60'000);
+        QVERIFY(!m_desk->notifier.polling());
+        emit m_desk->power.displaysWoke();
+        m_desk->clock.advance(60'000);
+        QVERIFY(m_desk->notifier.polling());
+    }
+
+    void usersKeepSeparateCursors()
+    {
+        const QString other = QStringLiteral("usr_sam");
+        m_desk->notifier.start(sandbox().baseUrl(), kUser);
+        QTRY_VERIFY(m_desk->cursor() != 0);
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        const qint64 mine = m_desk->cursor();
+
+        injectAlert(QStringLiteral("Waiting for the first user"));
+        m_desk->notifier.start(sandbox().baseUrl(), other);
+        QTRY_VERIFY(m_desk->cursor(other) != 0);
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        // The other user's first poll on this computer: silent, and the first user's cursor stays.
+        QVERIFY(m_server->notifications.isEmpty());
+        QCOMPARE(m_desk->cursor(), mine);
+
+        m_desk->notifier.start(sandbox().baseUrl(), kUser);
+        QTRY_COMPARE(summaries(), QStringList{QStringLiteral("Waiting for the first user")});
+        QCOMPARE(afters().last(), mine);
+    }
+
+    void clickOpens_data()
+    {
+        QTest::addColumn<QJsonValue>("href");
+        QTest::addColumn<QString>("opened"); // relative to the service
+        QTest::newRow("a page of the service") << QJsonValue(QStringLiteral("/reports?workspace=org_harbor"))
+                                               << QStringLiteral("reports?workspace=org_harbor");
+        QTest::newRow("another site")
+            << QJsonValue(QStringLiteral("https://elsewhere.example/login")) << QStringLiteral("dashboard");
+        QTest::newRow("no link") << QJsonValue(QJsonValue::Null) << QStringLiteral("dashboard");
+    }
+    void clickOpens()
+    {
+        QFETCH(QJsonValue, href);
+        QFETCH(QString, opened);
+        injectAlert(QStringLiteral("Click me"), {{QStringLiteral("href"), href}});
+        startWithCursor();
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        QVERIFY(m_desk->browser.opened.isEmpty());
+
+        // Someone else's notification is not ours to open.
+        QVERIFY(m_server->click(m_server->notifications.first().id + 1));
+        QVERIFY(m_server->click(m_server->notifications.first().id));
+        QTRY_COMPARE(m_desk->browser.opened.size(), 1);
+        QCOMPARE(m_desk->browser.opened.first(), sandbox().baseUrl().resolved(QUrl(opened)));
+    }
+
+    void notificationText_data()
+    {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("sound");
+        const QString body = QStringLiteral("Ads & <Co>\nSpend <b>doubled</b>");
+        QTest::newRow("plain text") << QStringList{QStringLiteral("body")} << body << QString();
+        QTest::newRow("markup is escaped")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+            << QStringLiteral("Ads &amp; &lt;Co&gt;\nSpend &lt;b&gt;doubled&lt;/b&gt;") << QString();
+        QTest::newRow("sound where it plays") << QStringList{QStringLiteral("body"), QStringLiteral("sound")}
+                                              << body << FreedesktopNotifications::soundName;
+    }
+    void notificationText()
+    {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        QFETCH(QString, sound);
+        m_server->capabilities = capabilities;
+        injectAlert(QStringLiteral("Spend <pacing>"),
+                    {{QStringLiteral("workspaceName"), QStringLiteral("Ads & <Co>")},
+                     {QStringLiteral("body"), QStringLiteral("Spend <b>doubled</b>")}});
+        startWithCursor();
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        const auto &posted = m_server->notifications.first();
+        QCOMPARE(posted.summary, QStringLiteral("Spend <pacing>"));
+        QCOMPARE(posted.body, body);
+        QCOMPARE(posted.hints.value(QStringLiteral("sound-name")).toString(), sound);
+        QCOMPARE(posted.appName, QStringLiteral("Marlowfin"));
+    }
+
+    void noServiceReadsAsBlocked()
+    {
+        m_server->stop();
+        QSignalSpy changed(&m_desk->notifier, &Notifier::authorizationChanged);
+        m_desk->notifier.refreshAuthorization();
+        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Denied);
+
+        // The service starting later is noticed without asking.
+        QVERIFY(m_server->start());
+        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Allowed);
+        m_server->stop();
+        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Denied);
+        QCOMPARE(changed.count(), 3);
+    }
+
+    void systemSettingsCommand_data()
+    {
+        QTest::addColumn<QString>("desktop"); // as in XDG_CURRENT_DESKTOP
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("command"); // empty: none known
+        const QStringList both{QStringLiteral("gnome-control-center"), QStringLiteral("systemsettings")};
+        QTest::newRow("GNOME") << "GNOME" << both << QStringList{"gnome-control-center", "notifications"};
+        QTest::newRow("Ubuntu's GNOME")
+            << "ubuntu:GNOME" << both << QStringList{"gnome-control-center", "notifications"};
+        QTest::newRow("KDE") << "KDE" << both << QStringList{"systemsettings", "kcm_notifications"};
+        QTest::newRow("KDE before Plasma 6") << "KDE" << QStringList{QStringLiteral("systemsettings5")}
+                                             << QStringList{"systemsettings5", "kcm_notifications"};
+        QTest::newRow("GNOME without its settings")
+            << "GNOME" << QStringList{QStringLiteral("systemsettings")} << QStringList();
+        QTest::newRow("another desktop") << "XFCE" << both << QStringList();
+        QTest::newRow("no desktop") << "" << both << QStringList();
+    }
+    void systemSettingsCommand()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, command);
+        const auto found = FreedesktopNotifications::settingsCommand(
+            desktop, [&installed](const QString &program) { return installed.contains(program); });
+        QCOMPARE(found ? QStringList{found->program} + found->arguments : QStringList(), command);
+    }
+
+    void destination_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected"); // empty: none
+        const QString base = QStringLiteral("https://app.marlowfin.test/");
+        QTest::newRow("path") << base << "/dashboard?workspace=w1&alert=a1"
+                              << "https://app.marlowfin.test/dashboard?workspace=w1&alert=a1";
+        QTest::newRow("relative path") << base << "reports/7"
+                                       << "https://app.marlowfin.test/reports/7";
+        QTest::newRow("absolute, same origin") << base << "https://app.marlowfin.test/x"
+                                               << "https://app.marlowfin.test/x";
+        QTest::newRow("explicit default port") << base << "https://app.marlowfin.test:443/x"
+                                               << "https://app.marlowfin.test:443/x";
+        QTest::newRow("another host") << base << "https://evil.example/x"
+                                      << "";
+        QTest::newRow("a look-alike host") << base << "https://app.marlowfin.test.evil.example/x"
+                                           << "";
+        QTest::newRow("scheme-relative") << base << "//evil.example/x"
+                                         << "";
+        QTest::newRow("another port") << base << "https://app.marlowfin.test:8443/x"
+                                      << "";
+        QTest::newRow("plain http") << base << "http://app.marlowfin.test/x"
+                                    << "";
+        QTest::newRow("script") << base << "javascript:alert(1)"
+                                << "";
+        QTest::newRow("not a URL") << base << "/a b\\c"
+                                   << "";
+        QTest::newRow("local service") << "http://127.0.0.1:4100/"
+                                       << "/dashboard"
+                                       << "http://127.0.0.1:4100/dashboard";
+    }
+    void destination()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        const std::optional<QUrl> found = Notifier::destination(QUrl(base), href);
+        QCOMPARE(found ? found->toString() : QString(), expected);
+        QVERIFY(!Notifier::destination(QUrl(base), std::nullopt));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Notifier)
+#include "tst_Notifier.moc"
