@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 MenuBarController::MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent)
     : QObject(parent), m_state(state), m_item(item), m_engine(engine)
@@ -110,6 +111,11 @@ void MenuBarController::hide()
     m_panel->setOpacity(1);
     // Gone from screen: no size animation may keep ticking.
     if (m_frame) m_frame->reset();
+    m_panel->releaseResources();
+    // What the renderer freed stays in the allocator's pools unless handed back; once it has let go.
+    QTimer::singleShot(releaseDelayMs, this, [this] {
+        if (!isOpen()) ::malloc_trim(0);
+    });
 }
 
 void MenuBarController::makePanel()
@@ -121,6 +127,10 @@ void MenuBarController::makePanel()
     format.setAlphaBufferSize(8);
     view->setFormat(format);
     view->setColor(Qt::transparent);
+    // A hidden popup gives back its graphics context, scene graph and textures; they are rebuilt on
+    // the next opening.
+    view->setPersistentGraphics(false);
+    view->setPersistentSceneGraph(false);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(360, 200);
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Marlowfin/App/PopupRoot.qml")));

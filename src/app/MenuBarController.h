@@ -33,6 +33,7 @@ public:
     // A click on the tray item first takes focus from the popup and closes it; the same click must not
     // open it again.
     static constexpr int refocusGraceMs = 400;
+    static constexpr int releaseDelayMs = 1000;
 
     MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent = nullptr);
     ~MenuBarController() override;
