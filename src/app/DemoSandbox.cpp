@@ -61,10 +61,22 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
         stop();
         return std::nullopt;
     }
+    // The control token follows on the second line.
+    while (!m_process.canReadLine() && m_process.waitForReadyRead(kStartTimeoutMs)) {
+    }
+    m_token = QString::fromUtf8(m_process.readLine()).trimmed();
+    m_base = base;
     // Nothing else it prints is needed; keep the pipe from filling up.
     connect(&m_process, &QProcess::readyReadStandardOutput, this,
             [this] { m_process.readAllStandardOutput(); });
     return base;
+}
+
+QUrl DemoSandbox::controlUrl(const QString &action) const
+{
+    QUrl url = m_base.resolved(QUrl(QStringLiteral("_control/") + action));
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_token)));
+    return url;
 }
 
 void DemoSandbox::stop()

@@ -19,6 +19,11 @@ public:
     std::optional<QUrl> start(const QString &program, QString *error);
     void stop();
 
+    // A call of its control API (such as "ingest", the analytics batches it received), with the token.
+    QUrl controlUrl(const QString &action) const;
+
 private:
     QProcess m_process;
+    QUrl m_base;
+    QString m_token;
 };

@@ -4,6 +4,7 @@
 #include "app/PopupFrame.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
+#include "state/Telemetry.h"
 #include "views/AppState.h"
 
 #include <QCursor>
@@ -95,11 +96,16 @@ void MenuBarController::show(QRect anchor)
     m_anchor = anchor;
     emit willShow();
     m_opening = true;
+    if (m_telemetry) {
+        m_telemetry->setActive(true);
+        m_telemetry->screen(Telemetry::Feature::Menubar);
+    }
     QTimer::singleShot(0, this, [this] { reveal({}, 0); });
 }
 
 void MenuBarController::hide()
 {
+    if (m_telemetry && (m_opening || isOpen())) m_telemetry->setActive(false);
     m_opening = false;
     if (!m_panel) return;
     m_panel->hide();
@@ -165,6 +171,7 @@ void MenuBarController::reveal(QSizeF last, int pass)
     m_opening = false;
     m_panel->setOpacity(1);
     m_panel->requestActivate();
+    if (m_telemetry) m_telemetry->screenReady();
     emit revealed();
 }
 

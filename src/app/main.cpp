@@ -1,3 +1,4 @@
+#include "analytics/UsageTelemetry.h"
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
@@ -12,6 +13,7 @@
 #include "platform/TrayIcon.h"
 #include "state/Store.h"
 #include "views/AppState.h"
+#include "views/UsageSharing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -47,13 +49,11 @@ int printStatus(int argc, char *argv[])
     constexpr int patienceMs = 20'000;
     bool printed = false;
     const auto print = [&store, &printed] {
-        if (std::exchange(printed, true))
-            return;
+        if (std::exchange(printed, true)) return;
         QTextStream(stdout) << store.title() << Qt::endl;
         QCoreApplication::exit(0);
     };
-    if (!store.restoring())
-        return print(), 0;
+    if (!store.restoring()) return print(), 0;
     QObject::connect(&store, &Store::restoringChanged, &store, print, Qt::SingleShotConnection);
     QTimer::singleShot(patienceMs, &store, print);
     return QCoreApplication::exec();
@@ -140,6 +140,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
         }
         settings->setValue(QStringLiteral("serverURL"), base->toString());
         QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl;
+        QTextStream(stderr) << "Usage statistics it received: "
+                            << sandbox.controlUrl(QStringLiteral("ingest")).toString() << Qt::endl;
     }
 
     // The demo never touches the keyring: on a machine without one, the first write would have the
@@ -152,18 +154,27 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
     SecretStoreKeychain keychain(secrets ? &*secrets : nullptr);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
-    Store::setSharedServices(
-        {.settings = settings, .keychain = &keychain, .browser = &browser, .power = &power});
+    // Usage statistics share the app's settings file, where the user's choice about them is kept.
+    UsageTelemetry telemetry({.settings = settings});
+    InteractionIdSource::install(&telemetry);
+    UsageSharing sharing(telemetry);
+    UsageSharing::setShared(&sharing);
+    Store::setSharedServices({.settings = settings,
+                              .keychain = &keychain,
+                              .browser = &browser,
+                              .power = &power,
+                              .telemetry = &telemetry});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     StatusItem item;
     MenuBarController menuBar(state, item, engine);
+    menuBar.setTelemetry(&telemetry);
 
     AppDelegate delegate({.updater = {},
                           .store = [&state] { Q_UNUSED(state.store()) },
-                          .telemetry = {},
+                          .telemetry = [&state, &telemetry] { telemetry.start(state.store().baseURL()); },
                           .menuBar = [&menuBar] { menuBar.install(); },
                           .notifications = {}},
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });
