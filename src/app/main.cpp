@@ -13,7 +13,6 @@
 #include "platform/TrayIcon.h"
 #include "state/Store.h"
 #include "views/AppState.h"
-#include "views/UsageSharing.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -154,11 +153,9 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
     SecretStoreKeychain keychain(secrets ? &*secrets : nullptr);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
-    // Usage statistics share the app's settings file, where the user's choice about them is kept.
-    UsageTelemetry telemetry({.settings = settings});
+    // Usage statistics keep the user's choice about them in the app's settings file.
+    UsageTelemetry &telemetry = UsageTelemetry::shared();
     InteractionIdSource::install(&telemetry);
-    UsageSharing sharing(telemetry);
-    UsageSharing::setShared(&sharing);
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
