@@ -70,10 +70,18 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
         }
     }
     m_controlToken = QString::fromUtf8(m_process.readLine()).trimmed();
+    m_base = base;
     // Nothing else it prints is needed; keep the pipe from filling up.
     connect(&m_process, &QProcess::readyReadStandardOutput, this,
             [this] { m_process.readAllStandardOutput(); });
     return base;
+}
+
+QUrl DemoSandbox::controlUrl(const QString &action) const
+{
+    QUrl url = m_base.resolved(QUrl(QStringLiteral("_control/") + action));
+    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_controlToken)));
+    return url;
 }
 
 void DemoSandbox::stop()

@@ -21,8 +21,11 @@ public:
 
     // The token of the sandbox's control API (minting alerts, moving its clock), once started.
     QString controlToken() const { return m_controlToken; }
+    // A call of its control API (such as "ingest", the analytics batches it received), with the token.
+    QUrl controlUrl(const QString &action) const;
 
 private:
     QProcess m_process;
+    QUrl m_base;
     QString m_controlToken;
 };

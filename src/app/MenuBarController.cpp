@@ -5,6 +5,7 @@
 #include "backend/Perf.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
+#include "state/Telemetry.h"
 #include "views/AppState.h"
 
 #include <QCursor>
@@ -100,11 +101,16 @@ void MenuBarController::show(QRect anchor)
     m_clicked.start();
     emit willShow();
     m_opening = true;
+    if (m_telemetry) {
+        m_telemetry->setActive(true);
+        m_telemetry->screen(Telemetry::Feature::Menubar);
+    }
     QTimer::singleShot(0, this, [this] { reveal({}, 0); });
 }
 
 void MenuBarController::hide()
 {
+    if (m_telemetry && (m_opening || isOpen())) m_telemetry->setActive(false);
     m_opening = false;
     if (!m_panel) return;
     m_panel->hide();
@@ -188,6 +194,7 @@ void MenuBarController::reveal(QSizeF last, int pass)
             Qt::SingleShotConnection);
         m_panel->update();
     }
+    if (m_telemetry) m_telemetry->screenReady();
     emit revealed();
 }
 

@@ -15,6 +15,7 @@ class QQmlEngine;
 class QQuickView;
 class QQuickWindow;
 class StatusItem;
+class Telemetry;
 
 // Owns the tray item and the popup under it: keeps the item's label in step with the Store, opens
 // and closes the popup, and places it next to the item on the right screen.
@@ -40,6 +41,8 @@ public:
 
     void install();
     void updateLabel();
+    // Where the popup reports its opening, its reveal and its closing; none by default.
+    void setTelemetry(Telemetry *telemetry) { m_telemetry = telemetry; }
 
     // `anchor` is where the tray item is on screen, when known.
     void toggle(QRect anchor = {});
@@ -79,4 +82,5 @@ private:
     QElapsedTimer m_lostFocus;
     QElapsedTimer m_clicked; // for the performance log
     bool m_labelled = false;
+    Telemetry *m_telemetry = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "alerts/NotificationPreferencesModel.h"
 #include "alerts/Notifier.h"
+#include "analytics/UsageTelemetry.h"
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
@@ -154,6 +155,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
                             << "Send a desktop alert: curl -X POST -H 'x-control-token: "
                             << sandbox.controlToken() << "' -d '{\"title\": \"Test alert\"}' "
                             << base->toString() << "_control/alert" << Qt::endl;
+        QTextStream(stderr) << "Usage statistics it received: "
+                            << sandbox.controlUrl(QStringLiteral("ingest")).toString() << Qt::endl;
     }
 
     // The demo never touches the keyring: on a machine without one, the first write would have the
@@ -172,21 +175,26 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
                                  .browser = &browser,
                                  .power = &power,
                                  .preferences = &NotificationPreferencesModel::shared()});
+    // Usage statistics keep the user's choice about them in the app's settings file.
+    UsageTelemetry &telemetry = UsageTelemetry::shared();
+    InteractionIdSource::install(&telemetry);
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
                               .power = &power,
-                              .alerts = &Notifier::shared()});
+                              .alerts = &Notifier::shared(),
+                              .telemetry = &telemetry});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     StatusItem item;
     MenuBarController menuBar(state, item, engine);
+    menuBar.setTelemetry(&telemetry);
 
     AppDelegate delegate({.updater = {},
                           .store = [&state] { Q_UNUSED(state.store()) },
-                          .telemetry = {},
+                          .telemetry = [&state, &telemetry] { telemetry.start(state.store().baseURL()); },
                           .menuBar = [&menuBar] { menuBar.install(); },
                           .notifications = [] { Notifier::shared().refreshAuthorization(); }},
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });

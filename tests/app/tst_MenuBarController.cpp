@@ -4,6 +4,7 @@
 #include "app/PopupFrame.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
+#include "state/Telemetry.h"
 #include "views/AppState.h"
 
 #include <QQmlEngine>
@@ -23,6 +24,21 @@ using Screen = MenuBarController::Screen;
 
 // The shell against a Store of its own, a private settings file and a fake tray on the test bus.
 using Shell = PopupShell;
+
+namespace {
+
+// What the popup tells usage analytics, in order.
+struct RecordingTelemetry : Telemetry {
+    QStringList calls;
+    void setActive(bool active) override { calls.append(active ? "active" : "inactive"); }
+    void screen(Feature feature) override
+    {
+        calls.append(feature == Feature::Menubar ? "screen menubar" : "screen other");
+    }
+    void screenReady() override { calls.append("ready"); }
+};
+
+} // namespace
 
 class tst_MenuBarController : public QObject {
     Q_OBJECT
@@ -194,6 +210,21 @@ private slots:
         shell.controller.toggle({100, 10, 20, 20});
         QVERIFY(!shell.controller.opening());
         QVERIFY(!shell.controller.isOpen());
+    }
+
+    void popupReportsItsScreenOnceRevealed()
+    {
+        Shell shell;
+        RecordingTelemetry telemetry;
+        shell.controller.setTelemetry(&telemetry);
+        shell.controller.hide(); // closed already: nothing to report
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show({100, 10, 20, 20});
+        QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar"}));
+        QVERIFY(revealed.wait());
+        QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready"}));
+        shell.controller.hide();
+        QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready", "inactive"}));
     }
 
     void escapeCloses()
