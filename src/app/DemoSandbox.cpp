@@ -61,6 +61,13 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
         stop();
         return std::nullopt;
     }
+    // Then its control token, which the demo does not use, and the key of its test update.
+    for (int line = 0; line < 2; ++line) {
+        while (!m_process.canReadLine())
+            if (!m_process.waitForReadyRead(kStartTimeoutMs)) break;
+        const QByteArray text = m_process.readLine().trimmed();
+        if (text.startsWith("update-key ")) m_updateKey = QByteArray::fromBase64(text.mid(11));
+    }
     // Nothing else it prints is needed; keep the pipe from filling up.
     connect(&m_process, &QProcess::readyReadStandardOutput, this,
             [this] { m_process.readAllStandardOutput(); });

@@ -18,7 +18,10 @@ public:
     // Starts it and waits for the base URL it announces. On failure `error` says why.
     std::optional<QUrl> start(const QString &program, QString *error);
     void stop();
+    // The public key the sandbox signs its test update with, once started.
+    QByteArray updateKey() const { return m_updateKey; }
 
 private:
     QProcess m_process;
+    QByteArray m_updateKey;
 };
