@@ -59,6 +59,8 @@ public:
 
 signals:
     void willShow();
+    // The tray menu's "Settings": the settings window's job.
+    void settingsRequested();
     void revealed();
 
 private:

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <unistd.h>
@@ -20,6 +21,13 @@ QByteArray encode(const QList<QUrl> &urls)
     for (const QUrl &url : urls)
         array.append(QString::fromUtf8(url.toEncoded()));
     return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+}
+
+QByteArray settingsMessage()
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("open"), QStringLiteral("settings")}})
+               .toJson(QJsonDocument::Compact) +
+           '\n';
 }
 
 } // namespace
@@ -39,24 +47,35 @@ QString SingleInstance::defaultSocketPath(const QString &profile)
     return QDir(runtime).filePath(profile + QStringLiteral(".socket"));
 }
 
-SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
+SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls, Request request)
 {
     if (m_socketPath.isEmpty()) return Role::Failed;
-    if (send(urls)) return Role::Secondary;
+    const QByteArray message = request == Request::Settings ? settingsMessage() : encode(urls);
+    if (deliver(message)) return Role::Secondary;
     if (listen()) return Role::Primary;
     // Either another launch won the race just now, or a crashed run left its socket behind.
-    if (send(urls)) return Role::Secondary;
+    if (deliver(message)) return Role::Secondary;
     QLocalServer::removeServer(m_socketPath);
     return listen() ? Role::Primary : Role::Failed;
 }
 
 bool SingleInstance::send(const QList<QUrl> &urls)
 {
+    return deliver(encode(urls));
+}
+
+bool SingleInstance::sendSettings()
+{
+    return deliver(settingsMessage());
+}
+
+bool SingleInstance::deliver(const QByteArray &message)
+{
     if (m_socketPath.isEmpty()) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(encode(urls));
+    socket.write(message);
     if (!socket.waitForBytesWritten(kConnectTimeoutMs)) return false;
     socket.disconnectFromServer();
     return true;
@@ -94,6 +113,11 @@ void SingleInstance::read(QLocalSocket *socket)
     const QByteArray line = socket->readLine();
     socket->disconnectFromServer();
     const QJsonDocument document = QJsonDocument::fromJson(line);
+    if (document.isObject() &&
+        document.object().value(QStringLiteral("open")) == QStringLiteral("settings")) {
+        emit settingsRequested();
+        return;
+    }
     if (!document.isArray()) {
         qWarning("Ignoring a malformed message from another launch");
         return;

@@ -8,7 +8,8 @@
 #include <QUrl>
 
 // One running app per user. A later launch hands its URLs (or, without any, a request to open the
-// popup) to the running one over a local socket in the user's private runtime folder, and exits.
+// popup or the settings window) to the running one over a local socket in the user's private runtime
+// folder, and exits.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -21,18 +22,23 @@ public:
     // ($XDG_RUNTIME_DIR), or empty when there is no private runtime folder to put it in.
     static QString defaultSocketPath(const QString &profile = QCoreApplication::applicationName());
 
-    // Becomes the running instance, or hands `urls` to the one that already runs.
-    Role claim(const QList<QUrl> &urls);
+    enum class Request { Urls, Settings };
+
+    // Becomes the running instance, or hands `urls` (or the settings request) to the one that already runs.
+    Role claim(const QList<QUrl> &urls, Request request = Request::Urls);
     // Hands `urls` to the running instance without becoming one; false when none runs.
     bool send(const QList<QUrl> &urls);
+    bool sendSettings();
 
     QString socketPath() const { return m_socketPath; }
 
 signals:
     void urlsReceived(const QList<QUrl> &urls);
     void showRequested();
+    void settingsRequested();
 
 private:
+    bool deliver(const QByteArray &message);
     bool listen();
     void accept();
     void read(QLocalSocket *socket);

@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
+#include "app/SettingsWindow.h"
 #include "app/SingleInstance.h"
 #include "backend/SecretStore.h"
 #include "backend/SecretStoreKeychain.h"
@@ -10,18 +11,26 @@
 #include "platform/LogindPowerEvents.h"
 #include "platform/StatusItem.h"
 #include "platform/TrayIcon.h"
+#include "settings/AutostartEntry.h"
+#include "settings/FileSwapInstaller.h"
+#include "settings/Updater.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <optional>
 #include <utility>
@@ -82,7 +91,14 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
+// The file a self-update replaces: the AppImage the program runs from, or the program itself.
+QString updateTarget()
+{
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+}
+
+int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool settingsWindow)
 {
     preferX11();
     QApplication app(argc, argv);
@@ -100,7 +116,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
         instance.send(urls);
         return 0;
     }
-    switch (instance.claim(urls)) {
+    switch (instance.claim(urls, settingsWindow ? SingleInstance::Request::Settings
+                                                : SingleInstance::Request::Urls)) {
     case SingleInstance::Role::Secondary:
         if (demo)
             QTextStream(stderr) << "Marlowfin is already running; opened its popup instead." << Qt::endl;
@@ -131,6 +148,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
     // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
     auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
     DemoSandbox sandbox;
+    QUrl demoBase;
     if (demo) {
         QString error;
         const std::optional<QUrl> base = sandbox.start(DemoSandbox::locate(), &error);
@@ -138,6 +156,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
             QTextStream(stderr) << error << Qt::endl;
             return 1;
         }
+        demoBase = *base;
         settings->setValue(QStringLiteral("serverURL"), base->toString());
         QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl;
     }
@@ -152,16 +171,51 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
     SecretStoreKeychain keychain(secrets ? &*secrets : nullptr);
     DesktopBrowserOpener browser;
     LogindPowerEvents power;
-    Store::setSharedServices(
-        {.settings = settings, .keychain = &keychain, .browser = &browser, .power = &power});
+    // The demo must not make the user's session start the demo at login.
+    AutostartEntry loginItem(
+        demo ? QDir(QDir::tempPath()).filePath(kDemoProfile + QStringLiteral("-autostart"))
+             : AutostartEntry::defaultFolder(),
+        updateTarget());
+    Store::setSharedServices({.settings = settings,
+                              .keychain = &keychain,
+                              .browser = &browser,
+                              .power = &power,
+                              .loginItem = &loginItem});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     StatusItem item;
     MenuBarController menuBar(state, item, engine);
+    SettingsWindow settingsView(engine);
 
-    AppDelegate delegate({.updater = {},
+    QNetworkAccessManager updateNetwork;
+    // The demo updates a throw-away copy of the program from the sandbox's feed, and stays running.
+    FileSwapInstaller installer(!demo);
+    QTemporaryDir demoInstall;
+    Updater::Services updates;
+    updates.config = Updater::configured(QStandardPaths::locateAll(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
+    updates.target = updateTarget();
+    if (demo) {
+        updates.config = {demoBase.resolved(QUrl(QStringLiteral("updates/appcast.xml"))), sandbox.updateKey()};
+        updates.target = demoInstall.filePath(kAppName);
+        QFile::copy(QCoreApplication::applicationFilePath(), updates.target);
+    }
+    updates.network = &updateNetwork;
+    updates.installer = &installer;
+    // In use: the app is the active one, or one of its windows (the popup, the settings) is on screen.
+    updates.inUse = [] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive) return true;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (window->isVisible()) return true;
+        return false;
+    };
+    updates.automatically = [&state] { return state.store().automaticallyUpdate(); };
+    Updater::setSharedServices(updates);
+
+    // The demo checks only when asked, so the update waits in the dashboard instead of going in at launch.
+    AppDelegate delegate({.updater = [demo] { if (!demo) Updater::shared().start(); },
                           .store = [&state] { Q_UNUSED(state.store()) },
                           .telemetry = {},
                           .menuBar = [&menuBar] { menuBar.install(); },
@@ -169,12 +223,15 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo)
                          [&state](QUrl url) { return state.handleCallback(std::move(url)); });
     QObject::connect(&instance, &SingleInstance::urlsReceived, &delegate, &AppDelegate::openURLs);
     QObject::connect(&instance, &SingleInstance::showRequested, &menuBar, [&menuBar] { menuBar.show(); });
+    QObject::connect(&instance, &SingleInstance::settingsRequested, &settingsView, &SettingsWindow::show);
+    QObject::connect(&menuBar, &MenuBarController::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
 
     QTimer::singleShot(0, &delegate, [&delegate, urls] {
         delegate.applicationDidFinishLaunching();
         delegate.openURLs(urls);
     });
+    if (settingsWindow) QTimer::singleShot(0, &settingsView, &SettingsWindow::show);
     return QApplication::exec();
 }
 
@@ -194,8 +251,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral("Run against a local sandbox service, with a separate demo profile."));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+                                            QStringLiteral("Open the settings window."));
     parser.addOption(printStatusOption);
     parser.addOption(demoOption);
+    parser.addOption(settingsOption);
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
                                  QStringLiteral("[url...]"));
     if (!parser.parse(arguments)) {
@@ -207,5 +267,6 @@ int main(int argc, char *argv[])
         return 0;
     }
     if (parser.isSet(printStatusOption)) return printStatus(argc, argv);
-    return runGui(argc, argv, urlArguments(parser.positionalArguments()), parser.isSet(demoOption));
+    return runGui(argc, argv, urlArguments(parser.positionalArguments()), parser.isSet(demoOption),
+                  parser.isSet(settingsOption));
 }
