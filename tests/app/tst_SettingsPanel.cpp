@@ -151,13 +151,14 @@ class tst_SettingsPanel : public QObject {
     // The popup is sized to the page: everything on it lies inside the window.
     void seeWholePanel()
     {
-        QTRY_VERIFY(
-            QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(panel()).adjusted(0, 0, 0, -1)));
         QQuickItem *done = find(panel(), QStringLiteral("settingsDoneButton"));
         QVERIFY(done);
-        QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(done)));
-        // Settled: the popup is no taller than the page and its animation has ended.
-        QTRY_VERIFY(!m_menuBar->frame()->ticking());
+        // Settled: the animation has ended with the whole page, down to its footer, inside the popup, and the
+        // popup no taller than the page.
+        QTRY_VERIFY(
+            !m_menuBar->frame()->ticking() &&
+            QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(panel()).adjusted(0, 0, 0, -1)) &&
+            QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(done)));
         QVERIFY(popup()->height() <= sceneRect(panel()).bottom() + 40);
     }
 
@@ -198,7 +199,8 @@ private slots:
         QTest::newRow("menu bar") << "Menu bar"
                                   << QStringList{"Status line", "Max length", "Show chart", "Show icon"};
         QTest::newRow("data") << "Data"
-                              << QStringList{"Date range", "Applies to the menu bar line and this popup."};
+                              << QStringList{"Date range", "Applies to the menu bar line and this popup.",
+                                             "All platforms and accounts"};
         QTest::newRow("alerts") << "Alerts" << QStringList{};
         QTest::newRow("account") << "Account" << QStringList{"Signed in as", "Sign out"};
     }
@@ -209,9 +211,9 @@ private slots:
         QFETCH(QStringList, texts);
         openSettings();
         openTab(tab);
-        seeWholePanel();
         for (const QString &text : texts)
             QTRY_VERIFY2(shownTexts(panel()).contains(text), qPrintable(text));
+        seeWholePanel();
         if (tab == QLatin1String("Alerts")) QVERIFY(find(panel(), QStringLiteral("alertsTabContent")));
         saveScreenshot(popup(), QStringLiteral("settings-%1.png").arg(tab.toLower().replace(u' ', u'-')));
     }
