@@ -170,6 +170,10 @@ void Server::serve(const httplib::Request &request, httplib::Response &response,
 void Server::routes()
 {
     route("GET", "/", [this](const httplib::Request &) { return WebPages(m_state).index(); });
+    route("GET", UpdateFeed::feedPath, [this](const httplib::Request &request) {
+        return m_updates.appcast(QStringLiteral("http://") + text(request.get_header_value("Host")));
+    });
+    route("GET", UpdateFeed::downloadPath, [this](const httplib::Request &) { return m_updates.downloadReply(); });
     route("GET", "/native-auth",
           [this](const httplib::Request &request) { return WebPages(m_state).signInPage(queryOf(request)); });
     route("POST", "/native-auth/approve", [this](const httplib::Request &request) {

@@ -2,6 +2,7 @@
 
 #include "Reply.h"
 #include "ServiceState.h"
+#include "UpdateFeed.h"
 
 #include <functional>
 #include <httplib.h>
@@ -20,6 +21,7 @@ public:
     bool isRunning() const { return m_http.is_running(); }
 
     QString controlToken() const { return m_state.controlToken; }
+    QByteArray updateKey() const { return m_updates.publicKey(); }
 
 private:
     using Handler = std::function<Reply(const httplib::Request &)>;
@@ -31,5 +33,6 @@ private:
     static void send(const Reply &reply, httplib::Response &response);
 
     ServiceState m_state;
+    UpdateFeed m_updates;
     httplib::Server m_http;
 };

@@ -36,7 +36,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "marlowfin-sandbox: cannot listen on 127.0.0.1:%d\n", options->port);
         return 1;
     }
-    std::printf("http://127.0.0.1:%d/\n%s\n", port, qPrintable(server.controlToken()));
+    std::printf("http://127.0.0.1:%d/\n%s\nupdate-key %s\n", port, qPrintable(server.controlToken()),
+                server.updateKey().toBase64().constData());
     std::fflush(stdout);
 
     // A signal that arrives before the server listens is acted on once it does.

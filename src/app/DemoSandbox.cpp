@@ -71,6 +71,11 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
     }
     m_controlToken = QString::fromUtf8(m_process.readLine()).trimmed();
     m_base = base;
+    // Then the key of its test update.
+    while (!m_process.canReadLine())
+        if (!m_process.waitForReadyRead(kStartTimeoutMs)) break;
+    const QByteArray keyLine = m_process.readLine().trimmed();
+    if (keyLine.startsWith("update-key ")) m_updateKey = QByteArray::fromBase64(keyLine.mid(11));
     // Nothing else it prints is needed; keep the pipe from filling up.
     connect(&m_process, &QProcess::readyReadStandardOutput, this,
             [this] { m_process.readAllStandardOutput(); });

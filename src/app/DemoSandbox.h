@@ -18,6 +18,8 @@ public:
     // Starts it and waits for the base URL it announces. On failure `error` says why.
     std::optional<QUrl> start(const QString &program, QString *error);
     void stop();
+    // The public key the sandbox signs its test update with, once started.
+    QByteArray updateKey() const { return m_updateKey; }
 
     // The token of the sandbox's control API (minting alerts, moving its clock), once started.
     QString controlToken() const { return m_controlToken; }
@@ -28,4 +30,5 @@ private:
     QProcess m_process;
     QUrl m_base;
     QString m_controlToken;
+    QByteArray m_updateKey;
 };

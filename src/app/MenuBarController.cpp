@@ -40,8 +40,7 @@ void MenuBarController::install()
             m_state.refresh();
             break;
         case StatusItem::MenuAction::Settings:
-            show();
-            if (m_popover && !m_popover->showingSettings()) m_popover->toggleSettings();
+            emit settingsRequested();
             break;
         case StatusItem::MenuAction::Quit:
             m_state.quit();

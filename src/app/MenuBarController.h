@@ -63,6 +63,8 @@ public:
 
 signals:
     void willShow();
+    // The tray menu's "Settings": the settings window's job.
+    void settingsRequested();
     void revealed();
 
 private:

@@ -111,6 +111,8 @@ void Popover::toggleSettings()
 void Popover::willShow()
 {
     emit resetFrame();
+    // The login item may have been switched in the desktop's settings since the last look.
+    m_state.store().readLaunchAtLogin();
     refreshThenPrefetch(&m_state);
 }
 

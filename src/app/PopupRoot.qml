@@ -10,7 +10,7 @@ Item {
 
     focus: true
     // An open popover holds the focus and takes Escape for itself; once it closes the keys come back here.
-    Keys.onEscapePressed: popover.cancel()
+    Keys.onEscapePressed: popover.showingSettings ? popover.toggleSettings() : popover.cancel()
     Window.onActiveFocusItemChanged: {
         if (Window.activeFocusItem === Window.contentItem) root.forceActiveFocus()
     }
@@ -79,7 +79,7 @@ Item {
                 height: settings.implicitHeight
                 shown: root.popover.showingSettings
                 edge: 1
-                SettingsPage {
+                SettingsPanel {
                     id: settings
                     objectName: "settingsPage"
                     width: parent.width

@@ -46,13 +46,14 @@ QString SingleInstance::defaultSocketPath(const QString &profile)
     return QDir(runtime).filePath(profile + QStringLiteral(".socket"));
 }
 
-SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls)
+SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls, Request request)
 {
     if (m_socketPath.isEmpty()) return Role::Failed;
-    if (send(urls)) return Role::Secondary;
+    const QByteArray message = request == Request::Settings ? command(QStringLiteral("settings")) : encode(urls);
+    if (deliver(message)) return Role::Secondary;
     if (listen()) return Role::Primary;
     // Either another launch won the race just now, or a crashed run left its socket behind.
-    if (send(urls)) return Role::Secondary;
+    if (deliver(message)) return Role::Secondary;
     QLocalServer::removeServer(m_socketPath);
     return listen() ? Role::Primary : Role::Failed;
 }
@@ -133,6 +134,8 @@ void SingleInstance::read(QLocalSocket *socket)
             emit toggleRequested();
         else if (name == QLatin1String("refresh"))
             emit refreshRequested();
+        else if (name == QLatin1String("settings"))
+            emit settingsRequested();
         else
             qWarning("Ignoring an unknown command from another launch");
         return;

@@ -9,8 +9,8 @@
 #include <memory>
 
 // One running app per user. A later launch hands its URLs (or, without any, a request to open the
-// popup) to the running one over a local socket in the user's private runtime folder, and exits.
-// Commands for bars and scripts ("toggle", "refresh", "watch") travel the same way.
+// popup or the settings window) to the running one over a local socket in the user's private runtime
+// folder, and exits. Commands for bars and scripts ("toggle", "refresh", "watch") travel the same way.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -23,11 +23,13 @@ public:
     // ($XDG_RUNTIME_DIR), or empty when there is no private runtime folder to put it in.
     static QString defaultSocketPath(const QString &profile = QCoreApplication::applicationName());
 
-    // Becomes the running instance, or hands `urls` to the one that already runs.
-    Role claim(const QList<QUrl> &urls);
+    enum class Request { Urls, Settings };
+
+    // Becomes the running instance, or hands `urls` (or the settings request) to the one that already runs.
+    Role claim(const QList<QUrl> &urls, Request request = Request::Urls);
     // Hands `urls` to the running instance without becoming one; false when none runs.
     bool send(const QList<QUrl> &urls);
-    // Asks the running instance to "toggle" its popup or "refresh"; false when none runs.
+    // Asks the running instance to "toggle" its popup, "refresh" or open its "settings" window; false when none runs.
     bool request(const QString &command);
     // A connection to the running instance that receives its status lines; nothing when none runs.
     static std::unique_ptr<QLocalSocket> watch(const QString &socketPath, int timeoutMs);
@@ -41,6 +43,7 @@ signals:
     void refreshRequested();
     // The connection is handed over: the receiver owns it from here.
     void watchRequested(QLocalSocket *socket);
+    void settingsRequested();
 
 private:
     bool deliver(const QByteArray &message);

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
+#include "app/SettingsWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StatusPublisher.h"
 #include "app/StatusWatch.h"
@@ -18,19 +19,27 @@
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
 #include "state/StatusFormat.h"
+#include "settings/AutostartEntry.h"
+#include "settings/FileSwapInstaller.h"
+#include "settings/Updater.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 #include <optional>
@@ -92,7 +101,14 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool openPopup)
+// The file a self-update replaces: the AppImage the program runs from, or the program itself.
+QString updateTarget()
+{
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+}
+
+int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool settingsWindow, bool openPopup)
 {
     preferX11();
     QApplication app(argc, argv);
@@ -112,7 +128,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
         instance.send(urls);
         return 0;
     }
-    switch (instance.claim(urls)) {
+    switch (instance.claim(urls, settingsWindow ? SingleInstance::Request::Settings
+                                                : SingleInstance::Request::Urls)) {
     case SingleInstance::Role::Secondary:
         if (demo)
             QTextStream(stderr) << "Marlowfin is already running; opened its popup instead." << Qt::endl;
@@ -143,6 +160,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
     auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
     DemoSandbox sandbox;
+    QUrl demoBase;
     if (demo) {
         QString error;
         const std::optional<QUrl> base = sandbox.start(DemoSandbox::locate(), &error);
@@ -150,6 +168,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
             QTextStream(stderr) << error << Qt::endl;
             return 1;
         }
+        demoBase = *base;
         settings->setValue(QStringLiteral("serverURL"), base->toString());
         QTextStream(stderr) << "Demo against the sandbox at " << base->toString() << Qt::endl
                             << "Send a desktop alert: curl -X POST -H 'x-control-token: "
@@ -178,12 +197,18 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     // Usage statistics keep the user's choice about them in the app's settings file.
     UsageTelemetry &telemetry = UsageTelemetry::shared();
     InteractionIdSource::install(&telemetry);
+    // The demo must not make the user's session start the demo at login.
+    AutostartEntry loginItem(
+        demo ? QDir(QDir::tempPath()).filePath(kDemoProfile + QStringLiteral("-autostart"))
+             : AutostartEntry::defaultFolder(),
+        updateTarget());
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
                               .power = &power,
                               .alerts = &Notifier::shared(),
-                              .telemetry = &telemetry});
+                              .telemetry = &telemetry,
+                              .loginItem = &loginItem});
 
     AppState &state = AppState::shared();
     QQmlEngine engine;
@@ -191,8 +216,35 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     StatusItem item;
     MenuBarController menuBar(state, item, engine);
     menuBar.setTelemetry(&telemetry);
+    SettingsWindow settingsView(engine);
 
-    AppDelegate delegate({.updater = {},
+    QNetworkAccessManager updateNetwork;
+    // The demo updates a throw-away copy of the program from the sandbox's feed, and stays running.
+    FileSwapInstaller installer(!demo);
+    QTemporaryDir demoInstall;
+    Updater::Services updates;
+    updates.config = Updater::configured(QStandardPaths::locateAll(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
+    updates.target = updateTarget();
+    if (demo) {
+        updates.config = {demoBase.resolved(QUrl(QStringLiteral("updates/appcast.xml"))), sandbox.updateKey()};
+        updates.target = demoInstall.filePath(kAppName);
+        QFile::copy(QCoreApplication::applicationFilePath(), updates.target);
+    }
+    updates.network = &updateNetwork;
+    updates.installer = &installer;
+    // In use: the app is the active one, or one of its windows (the popup, the settings) is on screen.
+    updates.inUse = [] {
+        if (QGuiApplication::applicationState() == Qt::ApplicationActive) return true;
+        for (QWindow *window : QGuiApplication::topLevelWindows())
+            if (window->isVisible()) return true;
+        return false;
+    };
+    updates.automatically = [&state] { return state.store().automaticallyUpdate(); };
+    Updater::setSharedServices(updates);
+
+    // The demo checks only when asked, so the update waits in the dashboard instead of going in at launch.
+    AppDelegate delegate({.updater = [demo] { if (!demo) Updater::shared().start(); },
                           .store = [&state] { Q_UNUSED(state.store()) },
                           .telemetry = [&state, &telemetry] { telemetry.start(state.store().baseURL()); },
                           .menuBar = [&menuBar] { menuBar.install(); },
@@ -212,6 +264,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
     // The permission may have changed in the desktop's settings since it was last read.
     QObject::connect(&menuBar, &MenuBarController::willShow, &menuBar,
                      [] { Notifier::shared().refreshAuthorization(); });
+    QObject::connect(&instance, &SingleInstance::settingsRequested, &settingsView, &SettingsWindow::show);
+    QObject::connect(&menuBar, &MenuBarController::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
 
     QTimer::singleShot(0, &delegate, [&delegate, &menuBar, urls, openPopup] {
@@ -219,6 +273,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool open
         delegate.openURLs(urls);
         if (openPopup) menuBar.show();
     });
+    if (settingsWindow) QTimer::singleShot(0, &settingsView, &SettingsWindow::show);
     return QApplication::exec();
 }
 
@@ -254,8 +309,9 @@ int main(int argc, char *argv[])
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
         QStringLiteral("Run against a local sandbox service, with a separate demo profile."));
+    const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Open the settings window."));
     parser.addOptions({printStatusOption, watchOption, formatOption, timeoutOption, toggleOption,
-                       refreshOption, demoOption});
+                       refreshOption, settingsOption, demoOption});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
                                  QStringLiteral("[url...]"));
     const auto fail = [](const QString &message) {
@@ -301,5 +357,6 @@ int main(int argc, char *argv[])
             return 1;
         }
     }
-    return runGui(argc, argv, urlArguments(parser.positionalArguments()), demo, parser.isSet(toggleOption));
+    return runGui(argc, argv, urlArguments(parser.positionalArguments()), demo, parser.isSet(settingsOption),
+                  parser.isSet(toggleOption));
 }

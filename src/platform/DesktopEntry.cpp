@@ -1,36 +1,12 @@
 #include "platform/DesktopEntry.h"
 
+#include "settings/DesktopExec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-
-namespace {
-
-// Exec quoting of the desktop entry format: reserved characters force double quotes, inside which
-// `"`, `` ` ``, `$` and `\` take a backslash; the string type then doubles every backslash.
-QString quoteExec(const QString &program)
-{
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
-    bool needsQuotes = false;
-    for (QChar c : program)
-        needsQuotes = needsQuotes || reserved.contains(c);
-    QString out = program;
-    if (needsQuotes) {
-        QString quoted;
-        for (QChar c : program) {
-            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\') quoted += u'\\';
-            quoted += c;
-        }
-        out = u'"' + quoted + u'"';
-    }
-    out.replace(u'\\', QStringLiteral("\\\\"));
-    out.replace(u'%', QStringLiteral("%%"));
-    return out;
-}
-
-} // namespace
 
 DesktopEntry::DesktopEntry(QString applicationsFolder, QString executable)
     : m_folder(std::move(applicationsFolder)), m_executable(std::move(executable))
@@ -58,8 +34,13 @@ QString DesktopEntry::text() const
                           "Terminal=false\n"
                           "Categories=Office;Finance;\n"
                           "MimeType=x-scheme-handler/%2;\n"
-                          "StartupNotify=false\n")
-        .arg(quoteExec(m_executable), scheme);
+                          "StartupNotify=false\n"
+                          "Actions=settings;\n"
+                          "\n"
+                          "[Desktop Action settings]\n"
+                          "Name=Settings\n"
+                          "Exec=%1 --settings\n")
+        .arg(DesktopExec::quote(m_executable), scheme);
 }
 
 bool DesktopEntry::ensure(QString *error) const

@@ -6,6 +6,7 @@
 #include "state/AlertPoller.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
+#include "settings/LoginItem.h"
 #include "state/Telemetry.h"
 
 #include <QSettings>
@@ -30,6 +31,8 @@ const QString kMaxLength = QStringLiteral("maxLength");
 const QString kShowIcon = QStringLiteral("showIcon");
 const QString kHideData = QStringLiteral("hideData");
 const QString kSourcesCollapsedGroups = QStringLiteral("sourcesCollapsedGroups");
+const QString kSettingsTab = QStringLiteral("settingsTab");
+const QString kAutomaticallyUpdate = QStringLiteral("SUAutomaticallyUpdate");
 const QString kStageMarks = QStringLiteral("stageMarks");
 const QString kRoasBaselines = QStringLiteral("roasBaselines");
 const QString kWorkspaceList = QStringLiteral("workspaceList");
@@ -86,6 +89,7 @@ Store::Store(Services services, QObject *parent) : QObject(parent), m_services(s
         });
     }
 
+    readLaunchAtLogin();
     QTimer::singleShot(0, this, [this] { restore(); });
 }
 
@@ -212,6 +216,25 @@ void Store::updateTemplateSync(const std::optional<TemplateSyncSetting> &setting
 }
 void Store::setLaunchAtLoginOn(bool on) { assign(m_launchAtLoginOn, on, &Store::launchAtLoginOnChanged); }
 
+void Store::launchAtLogin(bool on)
+{
+    QString failure;
+    if (!m_services.loginItem)
+        failure = QStringLiteral("Launch at login is not available on this computer.");
+    else if (!m_services.loginItem->setRegistered(on, &failure) && failure.isEmpty())
+        failure = QStringLiteral("Couldn't change launch at login.");
+    if (!failure.isEmpty())
+        setError(failure);
+    setLaunchAtLoginOn(on);
+    // A local file read: done at once, so the switch never lingers on a state that is not real.
+    readLaunchAtLogin();
+}
+
+void Store::readLaunchAtLogin()
+{
+    setLaunchAtLoginOn(m_services.loginItem && m_services.loginItem->registered());
+}
+
 // Persisted settings
 
 QVariant Store::setting(const QString &key, const QVariant &fallback) const
@@ -271,6 +294,13 @@ int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }
 void Store::setMaxLength(int length) { writeSetting(kMaxLength, length, &Store::maxLengthChanged); }
 bool Store::showIcon() const { return setting(kShowIcon, true).toBool(); }
 void Store::setShowIcon(bool show) { writeSetting(kShowIcon, show, &Store::showIconChanged); }
+QString Store::settingsTab() const { return setting(kSettingsTab, QStringLiteral("General")).toString(); }
+void Store::setSettingsTab(const QString &tab) { writeSetting(kSettingsTab, tab, &Store::settingsTabChanged); }
+bool Store::automaticallyUpdate() const { return setting(kAutomaticallyUpdate, true).toBool(); }
+void Store::setAutomaticallyUpdate(bool on)
+{
+    writeSetting(kAutomaticallyUpdate, on, &Store::automaticallyUpdateChanged);
+}
 bool Store::hideData() const { return setting(kHideData, false).toBool(); }
 void Store::setHideData(bool hide) { writeSetting(kHideData, hide, &Store::hideDataChanged); }
 QString Store::sourcesCollapsedGroups() const

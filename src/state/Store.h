@@ -35,6 +35,7 @@ class PowerEvents;
 class AlertPoller;
 class Telemetry;
 class Clock;
+class LoginItem;
 
 // The one observable state of the app: what is shown, what the user picked, and the settings behind it.
 // Lives on the main thread; views and the tray item only read it and call its operations.
@@ -78,6 +79,9 @@ class Store : public QObject {
     Q_PROPERTY(int maxLength READ maxLength WRITE setMaxLength NOTIFY maxLengthChanged)
     Q_PROPERTY(bool showIcon READ showIcon WRITE setShowIcon NOTIFY showIconChanged)
     Q_PROPERTY(bool hideData READ hideData WRITE setHideData NOTIFY hideDataChanged)
+    Q_PROPERTY(QString settingsTab READ settingsTab WRITE setSettingsTab NOTIFY settingsTabChanged)
+    Q_PROPERTY(bool automaticallyUpdate READ automaticallyUpdate WRITE setAutomaticallyUpdate NOTIFY
+                   automaticallyUpdateChanged)
     Q_PROPERTY(QString sourcesCollapsedGroups READ sourcesCollapsedGroups WRITE setSourcesCollapsedGroups NOTIFY
                    sourcesCollapsedGroupsChanged)
 
@@ -99,6 +103,7 @@ public:
         AlertPoller *alerts = nullptr;    // defaults to one that does nothing
         Telemetry *telemetry = nullptr;   // defaults to one that does nothing
         Clock *clock = nullptr;           // defaults to the system clock
+        LoginItem *loginItem = nullptr;   // without one launch at login reads off and cannot be set
     };
 
     struct CacheEntry {
@@ -196,6 +201,10 @@ public:
     
     bool launchAtLoginOn() const { return m_launchAtLoginOn; }
     void setLaunchAtLoginOn(bool on);
+    // Registers or unregisters the login item; a failure goes to `error` and the switch settles on
+    // what the login item really is.
+    void launchAtLogin(bool on);
+    void readLaunchAtLogin();
 
     // Persisted settings
     QString serverURL() const;
@@ -227,6 +236,12 @@ public:
     void setShowIcon(bool show);
     bool hideData() const;
     void setHideData(bool hide);
+    // The settings panel's tab, as its raw text; the panel reads an unknown one as "General".
+    QString settingsTab() const;
+    void setSettingsTab(const QString &tab);
+    // The updater's own setting, shown by the settings switches.
+    bool automaticallyUpdate() const;
+    void setAutomaticallyUpdate(bool on);
     // The funnel table's collapsed sections, comma-joined; every section collapsed until the user opens one.
     QString sourcesCollapsedGroups() const;
     void setSourcesCollapsedGroups(const QString &keys);
@@ -361,6 +376,8 @@ signals:
     void showIconChanged();
     void hideDataChanged();
     void sourcesCollapsedGroupsChanged();
+    void settingsTabChanged();
+    void automaticallyUpdateChanged();
 
     void titleChanged();
 

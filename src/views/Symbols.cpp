@@ -18,6 +18,8 @@ const QHash<QString, char16_t> &Symbols::table()
         {QStringLiteral("calendar"), 0xe916},                   // date_range
         {QStringLiteral("person.crop.circle"), 0xe853},         // account_circle
         {QStringLiteral("bell"), 0xe7f4},                       // notifications
+        {QStringLiteral("menubar.rectangle"), 0xe069},          // web_asset
+        {QStringLiteral("chart.bar"), 0xe26b},                  // bar_chart
         {QStringLiteral("square.grid.2x2"), 0xe871},            // dashboard
         {QStringLiteral("exclamationmark.triangle"), 0xe002},   // warning
         {QStringLiteral("power"), 0xe8ac},                      // power_settings_new

@@ -2,11 +2,14 @@
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
+#include "platform/DBusMenuLayoutItem.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
 #include "state/Telemetry.h"
 #include "views/AppState.h"
 
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -225,6 +228,30 @@ private slots:
         QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready"}));
         shell.controller.hide();
         QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready", "inactive"}));
+    }
+
+    // The tray menu's Settings opens the settings window, not the popup.
+    void trayMenuSettingsAsksForTheWindow()
+    {
+        Shell shell;
+        QTRY_VERIFY(shell.item.registered());
+        const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+        const QDBusMessage layoutReply = shell.host.callItem(QStringLiteral("GetLayout"), {0, -1, QStringList()},
+                                                             StatusItem::menuPath, dbusmenu);
+        QCOMPARE(layoutReply.type(), QDBusMessage::ReplyMessage);
+        const auto layout = qdbus_cast<DBusMenuLayoutItem>(layoutReply.arguments().at(1));
+        std::optional<int> settings;
+        for (const DBusMenuLayoutItem &entry : layout.children)
+            if (entry.properties.value(QStringLiteral("label")).toString() == QLatin1String("Settings"))
+                settings = entry.id;
+        QVERIFY(settings);
+
+        QSignalSpy requested(&shell.controller, &MenuBarController::settingsRequested);
+        shell.host.callItem(QStringLiteral("Event"),
+                            {*settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+                            StatusItem::menuPath, dbusmenu);
+        QTRY_COMPARE(requested.count(), 1);
+        QVERIFY(!shell.controller.isOpen() && !shell.controller.opening());
     }
 
     void escapeCloses()

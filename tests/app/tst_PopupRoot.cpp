@@ -118,11 +118,13 @@ private slots:
         QTest::newRow("signed in") << true << false
                                    << QStringList{"Refresh", "Hide data", "Settings", "Quit", "Dashboard"}
                                    << QStringList{"Sign in with browser", "Done", "Sign out"};
+        // The settings open on their General tab; signing out lives on the Account tab.
         QTest::newRow("settings, signed in")
-            << true << true << QStringList{"Done", "Sign out"}
-            << QStringList{"Refresh", "Hide data", "Sign in with browser", "Quit", "Settings"};
-        QTest::newRow("settings, signed out") << false << true << QStringList{"Done"}
-                                              << QStringList{"Sign in with browser", "Quit", "Sign out"};
+            << true << true << QStringList{"Done", "Quit", "Back", "General", "Account", "Check for Updates"}
+            << QStringList{"Refresh", "Hide data", "Sign in with browser", "Settings", "Sign out"};
+        QTest::newRow("settings, signed out")
+            << false << true << QStringList{"Done", "Quit", "Back", "Check for Updates"}
+            << QStringList{"Sign in with browser", "Sign out", "General", "Account"};
     }
 
     void accessibleTree()

@@ -291,16 +291,23 @@ private slots:
         QVERIFY(settings);
         click(popup(), settings);
         QQuickItem *signOut = nullptr;
+        QQuickItem *accountTab = nullptr;
+        QTRY_VERIFY((accountTab = findItem(popup()->contentItem(), QStringLiteral("settingsTab Account"))));
+        QTRY_VERIFY(shownOpacity(accountTab) == 1);
+        click(popup(), accountTab);
         QTRY_VERIFY((signOut = findItem(popup()->contentItem(), QStringLiteral("signOutButton"))));
         QTRY_VERIFY(shownOpacity(signOut) == 1);
         click(popup(), signOut);
         QTRY_VERIFY_WITH_TIMEOUT(!m_store->connected(), 15000);
-        QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Not signed in")));
+        QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Not signed in.")));
         QTRY_COMPARE(m_host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(),
                      QStringLiteral("Marlowfin"));
 
         QQuickItem *done = findItem(popup()->contentItem(), QStringLiteral("settingsDoneButton"));
         QVERIFY(done);
+        // The page changed height on signing out; the popup follows it before the button can be reached.
+        QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size())
+                        .contains(done->mapRectToScene(QRectF(0, 0, done->width(), done->height()))));
         click(popup(), done);
         QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Sign in with browser")));
         QVERIFY(popup()->isVisible());
@@ -309,7 +316,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
         seeTheFigures();
         if (QTest::currentTestFailed()) return;
-        QVERIFY(!shownTexts(popup()).contains(QStringLiteral("Not signed in")));
+        QVERIFY(!shownTexts(popup()).contains(QStringLiteral("Not signed in.")));
         QVERIFY(popup()->isVisible());
     }
 };

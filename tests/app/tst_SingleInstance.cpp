@@ -42,6 +42,23 @@ private slots:
         QCOMPARE(urls.count(), 0);
     }
 
+    // The desktop entry's Settings action starts a second launch with --settings.
+    void secondLaunchAsksForTheSettingsWindow()
+    {
+        QTemporaryDir dir;
+        SingleInstance first(socketIn(dir));
+        QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
+        QSignalSpy settings(&first, &SingleInstance::settingsRequested);
+        QSignalSpy show(&first, &SingleInstance::showRequested);
+        QSignalSpy urls(&first, &SingleInstance::urlsReceived);
+
+        SingleInstance second(socketIn(dir));
+        QCOMPARE(second.claim({}, SingleInstance::Request::Settings), SingleInstance::Role::Secondary);
+        QVERIFY(settings.wait());
+        QCOMPARE(show.count(), 0);
+        QCOMPARE(urls.count(), 0);
+    }
+
     void leftoverSocketOfACrashedRunIsTakenOver()
     {
         QTemporaryDir dir;
@@ -86,6 +103,7 @@ private slots:
         QTest::addColumn<QByteArray>("message");
         QTest::newRow("not JSON") << QByteArray("hello\n");
         QTest::newRow("an object") << QByteArray("{\"url\":\"x\"}\n");
+        QTest::newRow("an unknown command") << QByteArray("{\"command\":\"billing\"}\n");
         QTest::newRow("not URLs") << QByteArray("[\"::not a url\", 3]\n");
     }
 
@@ -97,6 +115,7 @@ private slots:
         QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
         QSignalSpy urls(&first, &SingleInstance::urlsReceived);
         QSignalSpy show(&first, &SingleInstance::showRequested);
+        QSignalSpy settings(&first, &SingleInstance::settingsRequested);
 
         QLocalSocket raw;
         raw.connectToServer(socketIn(dir));
@@ -112,6 +131,7 @@ private slots:
         QCOMPARE(urls.count(), 1);
         QCOMPARE(urls.first().first().value<QList<QUrl>>(), sent);
         QCOMPARE(show.count(), 0);
+        QCOMPARE(settings.count(), 0);
     }
 };
 

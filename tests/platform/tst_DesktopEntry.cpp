@@ -36,6 +36,11 @@ private slots:
         const QStringList lines = DesktopEntry(QStringLiteral("/nowhere"), executable).text().split(u'\n');
         QVERIFY2(lines.contains(exec), qPrintable(lines.join(u'\n')));
         QVERIFY(lines.contains(QStringLiteral("MimeType=x-scheme-handler/marlowfin-menubar;")));
+        // The Settings action opens the settings window through the same program.
+        const qsizetype action = lines.indexOf(QStringLiteral("[Desktop Action settings]"));
+        QVERIFY(lines.contains(QStringLiteral("Actions=settings;")));
+        QVERIFY(action > 0);
+        QVERIFY(lines.mid(action).contains(exec.chopped(3) + QStringLiteral(" --settings")));
     }
 
     void writtenOnceAndRefreshedWhenItPointsElsewhere()

@@ -35,9 +35,9 @@ SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAc
     QDeadlineTimer deadline(startTimeoutMs);
     QStringList lines;
     QByteArray pending;
-    while (lines.size() < 2 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+    while (lines.size() < 3 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
         if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime()))) continue;
-        while (m_process.canReadLine() && lines.size() < 2)
+        while (m_process.canReadLine() && lines.size() < 3)
             lines << QString::fromUtf8(m_process.readLine()).trimmed();
     }
     if (lines.size() < 2) {
@@ -47,6 +47,8 @@ SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAc
     }
     m_baseUrl = QUrl(lines[0]);
     m_token = lines[1];
+    if (lines.size() > 2 && lines[2].startsWith(QLatin1String("update-key ")))
+        m_updateKey = QByteArray::fromBase64(lines[2].mid(11).toLatin1());
 }
 
 SandboxProcess::~SandboxProcess()

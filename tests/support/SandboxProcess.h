@@ -36,6 +36,8 @@ public:
     QString errorString() const { return m_error; }
     QUrl baseUrl() const { return m_baseUrl; }
     QString token() const { return m_token; }
+    // The Ed25519 public key of this run's signed test update.
+    QByteArray updateKey() const { return m_updateKey; }
     QUrl url(const QString &path) const;
     // Sends SIGTERM and waits; true when the process ended by itself with exit code 0.
     bool stop();
@@ -91,5 +93,6 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QUrl m_baseUrl;
     QString m_token;
+    QByteArray m_updateKey;
     QString m_error;
 };

@@ -1,0 +1,257 @@
+#include "settings/Updater.h"
+
+#include "BuildConfig.h"
+#include "records/Failure.h"
+#include "settings/AppcastItem.h"
+#include "settings/FileSwapInstaller.h"
+#include "settings/UpdateSignature.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace {
+
+std::optional<Updater::Services> &sharedServices()
+{
+    static std::optional<Updater::Services> services;
+    return services;
+}
+
+Updater::Services defaultServices()
+{
+    Updater::Services services;
+    services.config = Updater::configured(QStandardPaths::locateAll(
+        QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    services.target = appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+    services.network = new QNetworkAccessManager(QCoreApplication::instance());
+    services.installer = new FileSwapInstaller;
+    return services;
+}
+
+} // namespace
+
+Updater::Updater(Services services, QObject *parent) : QObject(parent), m_services(std::move(services)) {}
+
+Updater::~Updater()
+{
+    if (m_readyFile) QFile::remove(*m_readyFile);
+}
+
+void Updater::setSharedServices(const Services &services)
+{
+    sharedServices() = services;
+}
+
+Updater &Updater::shared()
+{
+    static Updater *updater = new Updater(sharedServices() ? *sharedServices() : defaultServices());
+    return *updater;
+}
+
+QString Updater::version()
+{
+    const QString built = QString::fromLatin1(BuildConfig::version);
+    return built.isEmpty() ? QStringLiteral("?") : built;
+}
+
+Updater::Config Updater::configured(const QStringList &files)
+{
+    Config config{QUrl(QString::fromUtf8(BuildConfig::updateFeed)),
+                  QByteArray::fromBase64(QByteArray(BuildConfig::updateKey))};
+    // The first file that names a value wins over the build's (locateAll lists the user's folder first).
+    for (auto it = files.crbegin(); it != files.crend(); ++it) {
+        const QSettings file(*it, QSettings::IniFormat);
+        if (file.contains(QStringLiteral("feed")))
+            config.feed = QUrl(file.value(QStringLiteral("feed")).toString());
+        if (file.contains(QStringLiteral("publicKey")))
+            config.publicKey =
+                QByteArray::fromBase64(file.value(QStringLiteral("publicKey")).toString().toLatin1());
+    }
+    return config;
+}
+
+bool Updater::selfUpdating(const QString &target)
+{
+    const QFileInfo file(target);
+    return file.exists() && file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+bool Updater::enabled() const
+{
+    return selfUpdating(m_services.target) && m_services.config.isComplete() && m_services.network;
+}
+
+QString Updater::stagedPattern() const
+{
+    return QStringLiteral(".") + QFileInfo(m_services.target).fileName() + QStringLiteral(".update-");
+}
+
+void Updater::start()
+{
+    if (!enabled() || m_schedule) return;
+    // Downloads an earlier run kept but never installed would pile up next to the program.
+    QDir folder = QFileInfo(m_services.target).absoluteDir();
+    for (const QString &name :
+         folder.entryList({stagedPattern() + QStringLiteral("*")}, QDir::Files | QDir::Hidden))
+        if (!m_readyFile || folder.filePath(name) != *m_readyFile) folder.remove(name);
+    m_schedule = new QTimer(this);
+    m_schedule->setInterval(std::chrono::hours(scheduleHours));
+    connect(m_schedule, &QTimer::timeout, this, [this] { check(false); });
+    m_schedule->start();
+    check(false);
+}
+
+void Updater::checkForUpdates()
+{
+    check(true);
+}
+
+void Updater::setNote(const QString &note)
+{
+    if (note == m_note) return;
+    m_note = note;
+    emit noteChanged();
+}
+
+void Updater::check(bool manual)
+{
+    if (!selfUpdating(m_services.target)) {
+        setNote(packageManagerNote);
+        return;
+    }
+    if (!m_services.config.isComplete() || !m_services.network) {
+        setNote(QStringLiteral("This build has no update feed."));
+        return;
+    }
+    if (m_checking) return;
+    m_checking = true;
+    if (manual) setNote(QStringLiteral("Checking for updates…"));
+    QNetworkRequest request(m_services.config.feed);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_services.network->get(request);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+        reply->deleteLater();
+        m_checking = false;
+        const auto finish = [this](const QString &note) {
+            setNote(note);
+            emit checked();
+        };
+        if (reply->error() != QNetworkReply::NoError)
+            return finish(QStringLiteral("Couldn't check for updates: ") + reply->errorString());
+        std::optional<AppcastItem> item;
+        try {
+            item = AppcastItem::newest(AppcastItem::parse(reply->readAll()), version());
+        } catch (const Failure &failure) {
+            return finish(QStringLiteral("Couldn't check for updates: ") + failure.description());
+        }
+        if (!item) return finish(m_readyVersion ? m_note : QStringLiteral("Marlowfin is up to date."));
+        if (m_readyVersion == item->shortVersion) return finish(m_note);
+        const bool automatically = !m_services.automatically || m_services.automatically();
+        if (!manual && !automatically)
+            return finish(QStringLiteral("Version %1 is available; Check for Updates downloads it.")
+                              .arg(item->shortVersion));
+        download(*item, manual);
+    });
+}
+
+void Updater::download(const AppcastItem &item, bool manual)
+{
+    if (manual) setNote(QStringLiteral("Downloading version %1…").arg(item.shortVersion));
+    QNetworkRequest request(item.url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkReply *reply = m_services.network->get(request);
+    // A reply that claims or sends more than the feed's length is stopped, not read into memory.
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, length = item.length](qint64 received, qint64) {
+                if (received > length) reply->abort();
+            });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, item] {
+        reply->deleteLater();
+        const auto refuse = [this, &item](const QString &why) {
+            setNote(QStringLiteral("The update to version %1 was refused: %2.").arg(item.shortVersion, why));
+            emit checked();
+        };
+        const QByteArray data = reply->readAll();
+        if (reply->error() == QNetworkReply::OperationCanceledError || data.size() > item.length)
+            return refuse(QStringLiteral("the download is longer than the feed says"));
+        if (reply->error() != QNetworkReply::NoError)
+            return refuse(QStringLiteral("the download failed (%1)").arg(reply->errorString()));
+        if (data.size() != item.length)
+            return refuse(QStringLiteral("the download is shorter than the feed says"));
+        if (!UpdateSignature::verify(data, item.signature, m_services.config.publicKey))
+            return refuse(QStringLiteral("the download does not match its signature"));
+
+        // Kept next to the program, so the install is a rename on one file system.
+        const QFileInfo target(m_services.target);
+        QTemporaryFile staged(
+            QDir(target.absolutePath()).filePath(stagedPattern() + QStringLiteral("XXXXXX")));
+        staged.setAutoRemove(true);
+        if (!staged.open() || staged.write(data) != data.size() || !staged.flush() ||
+            !staged.setPermissions(target.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner)) {
+            setNote(QStringLiteral("Couldn't keep the update: ") + staged.errorString());
+            emit checked();
+            return;
+        }
+        staged.setAutoRemove(false);
+        becomeReady(item.shortVersion, staged.fileName());
+        emit checked();
+        installWhenIdle();
+    });
+}
+
+void Updater::becomeReady(const QString &version, const QString &file)
+{
+    if (m_readyFile && *m_readyFile != file) QFile::remove(*m_readyFile);
+    m_readyFile = file;
+    setNote(QStringLiteral("Version %1 is ready; it installs when Marlowfin is not in use.").arg(version));
+    if (m_readyVersion != version) {
+        m_readyVersion = version;
+        emit readyVersionChanged();
+    }
+}
+
+void Updater::later(int ms, std::function<void()> step)
+{
+    if (m_services.later)
+        m_services.later(ms, std::move(step));
+    else
+        QTimer::singleShot(ms, this, std::move(step));
+}
+
+void Updater::installWhenIdle()
+{
+    if (!m_readyFile || m_waiting) return;
+    if (m_services.inUse && m_services.inUse()) {
+        m_waiting = true;
+        later(idleCheckMs, [self = QPointer<Updater>(this)] {
+            if (!self) return;
+            self->m_waiting = false;
+            self->installWhenIdle();
+        });
+        return;
+    }
+    installNow();
+}
+
+void Updater::installNow()
+{
+    if (!m_readyFile || !m_services.installer) return;
+    QString error;
+    if (m_services.installer->install(*m_readyFile, m_services.target, &error)) {
+        m_readyFile.reset();
+        setNote(
+            QStringLiteral("Version %1 is installed; it starts with the next launch.").arg(*m_readyVersion));
+        m_readyVersion.reset();
+        emit readyVersionChanged();
+        return;
+    }
+    setNote(error.isEmpty() ? QStringLiteral("Couldn't install the update.") : error);
+}

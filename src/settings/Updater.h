@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+class QTimer;
+class UpdateInstaller;
+struct AppcastItem;
+
+// Keeps a portable install (an AppImage or a folder the user owns) up to date from a signed appcast
+// feed; an install the package manager owns is left to the package manager. A verified download waits
+// as `readyVersion` and is installed once the app is not in use, or at once from the dashboard's button.
+class Updater : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString readyVersion READ readyVersionText NOTIFY readyVersionChanged)
+    Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+
+public:
+    struct Config {
+        QUrl feed;
+        QByteArray publicKey; // Ed25519, 32 raw bytes
+        bool isComplete() const { return feed.isValid() && !feed.isEmpty() && publicKey.size() == 32; }
+    };
+
+    // What the updater needs from the outside world; tests hand in their own.
+    struct Services {
+        Config config;
+        // The file an update replaces: the AppImage, or the executable of a folder install.
+        QString target;
+        QNetworkAccessManager *network = nullptr; // required for checks
+        UpdateInstaller *installer = nullptr;     // required to install
+        std::function<bool()> inUse;              // popup shown or app active; never in use without one
+        std::function<bool()> automatically;      // the "SUAutomaticallyUpdate" setting; on without one
+        std::function<void(int ms, std::function<void()>)> later; // defaults to a single-shot timer
+    };
+
+    static constexpr int idleCheckMs = 3000;
+    static constexpr int scheduleHours = 24;
+    static inline const QString packageManagerNote =
+        QStringLiteral("Updates for this computer come from its package manager.");
+
+    explicit Updater(Services services, QObject *parent = nullptr);
+    ~Updater() override;
+
+    // The app hands in its pieces before the first use of `shared()`.
+    static void setSharedServices(const Services &services);
+    static Updater &shared();
+
+    // The build's version, "?" when the build has none.
+    static QString version();
+    // The configuration a build option or an installed file gives; incomplete means no updates.
+    static Config configured(const QStringList &files);
+    // A file the user cannot replace belongs to the package manager.
+    static bool selfUpdating(const QString &target);
+
+    const std::optional<QString> &readyVersion() const { return m_readyVersion; }
+    QString readyVersionText() const { return m_readyVersion.value_or(QString()); }
+    bool hasInstall() const { return m_readyFile.has_value(); }
+    QString note() const { return m_note; }
+    bool enabled() const;
+
+    // Starts the schedule: a check now and every day after.
+    void start();
+    // The settings' button: a check now, whatever the automatic-update setting.
+    void checkForUpdates();
+    // The dashboard's button: installs the waiting update at once, in use or not.
+    void installNow();
+    // Installs the waiting update once the app is not in use, looking again every 3 seconds.
+    void installWhenIdle();
+
+signals:
+    void readyVersionChanged();
+    void noteChanged();
+    void checked();
+
+private:
+    void check(bool manual);
+    void download(const AppcastItem &item, bool manual);
+    void setNote(const QString &note);
+    void becomeReady(const QString &version, const QString &file);
+    void later(int ms, std::function<void()> step);
+    // The name a kept download starts with, next to the program.
+    QString stagedPattern() const;
+
+    Services m_services;
+    std::optional<QString> m_readyVersion;
+    std::optional<QString> m_readyFile;
+    QString m_note;
+    QTimer *m_schedule = nullptr;
+    bool m_checking = false;
+    bool m_waiting = false;
+};

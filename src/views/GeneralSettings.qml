@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Layouts
+import Marlowfin.Views
+
+// Refresh, launch at login and updates.
+SettingsSection {
+    id: general
+    property SettingsModel model
+
+    SettingsRow {
+        label: "Refresh every"
+        SettingsPicker {
+            objectName: "refreshPicker"
+            model: general.model.refreshOptions
+            current: general.model.refreshIndex
+            onPicked: index => general.model.pickRefresh(index)
+        }
+    }
+    SettingsRow {
+        label: "Launch at login"
+        SettingsSwitch {
+            objectName: "launchAtLoginSwitch"
+            text: "Launch at login"
+            on: general.model.launchAtLogin
+            onFlipped: on => general.model.launchAtLogin = on
+        }
+    }
+    SettingsRow {
+        label: "Install updates automatically"
+        SettingsSwitch {
+            objectName: "automaticUpdateSwitch"
+            text: "Install updates automatically"
+            on: general.model.automaticallyUpdate
+            onFlipped: on => general.model.automaticallyUpdate = on
+        }
+    }
+    UsageSharingRow {
+        width: parent ? parent.width : 0
+    }
+    SettingsRow {
+        label: general.model.versionText
+        PillButton {
+            objectName: "checkForUpdatesButton"
+            text: "Check for Updates"
+            onClicked: general.model.checkForUpdates()
+        }
+    }
+    Text {
+        objectName: "updateNote"
+        visible: text !== ""
+        width: parent ? parent.width : 0
+        text: general.model.updateNote
+        font.family: Theme.fontFamily
+        font.pixelSize: 11
+        color: Theme.muted
+        wrapMode: Text.Wrap
+    }
+}

@@ -1,0 +1,330 @@
+#include "CannedNetwork.h"
+#include "TestSigner.h"
+#include "settings/AppcastItem.h"
+#include "settings/UpdateInstaller.h"
+#include "settings/Updater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QUrl kFeed(QStringLiteral("https://updates.example.com/appcast.xml"));
+const QUrl kDownload(QStringLiteral("https://updates.example.com/Marlowfin-9.1.AppImage"));
+
+QByteArray feed(qint64 length, const QByteArray &signature, const QString &version = QStringLiteral("9.1.0"))
+{
+    QByteArray item = R"(<item><title>Marlowfin</title>
+      <sparkle:version>)" +
+                      version.toUtf8() + R"(</sparkle:version>
+      <sparkle:shortVersionString>9.1</sparkle:shortVersionString>
+      <enclosure url=")" +
+                      kDownload.toEncoded() + R"(" length=")" + QByteArray::number(length) + R"(")";
+    if (!signature.isNull()) item += R"( sparkle:edSignature=")" + signature.toBase64() + R"(")";
+    item += " type=\"application/octet-stream\"/></item>";
+    return R"(<?xml version="1.0"?>
+<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>)" +
+           item + "</channel></rss>";
+}
+
+struct RecordingInstaller : UpdateInstaller {
+    QStringList installed;
+    bool install(const QString &download, const QString &target, QString *) override
+    {
+        QFile::remove(target);
+        QFile::rename(download, target);
+        installed.append(target);
+        return true;
+    }
+};
+
+// An updater for a portable install in a folder of its own, with the feed, clock and installer in hand.
+struct Rig {
+    QTemporaryDir dir;
+    QString target = dir.filePath(QStringLiteral("Marlowfin.AppImage"));
+    TestSigner signer;
+    CannedNetwork network;
+    RecordingInstaller installer;
+    bool inUse = false;
+    bool automatically = true;
+    QList<std::pair<int, std::function<void()>>> pending;
+    std::unique_ptr<Updater> updater;
+    const QByteArray update = QByteArray("new program ") + QByteArray(4096, 'x');
+
+    Rig()
+    {
+        QFile file(target);
+        if (file.open(QIODevice::WriteOnly)) file.write("old program");
+        Updater::Services services;
+        services.config = {kFeed, signer.publicKey()};
+        services.target = target;
+        services.network = &network;
+        services.installer = &installer;
+        services.inUse = [this] { return inUse; };
+        services.automatically = [this] { return automatically; };
+        services.later = [this](int ms, std::function<void()> step) {
+            pending.append({ms, std::move(step)});
+        };
+        updater = std::make_unique<Updater>(services);
+    }
+
+    void serve(const QByteArray &feedText, const QByteArray &download)
+    {
+        network.bodies.insert(kFeed, feedText);
+        network.bodies.insert(kDownload, download);
+    }
+
+    void serveGood() { serve(feed(update.size(), signer.sign(update)), update); }
+
+    void check(bool manual = true)
+    {
+        QSignalSpy checked(updater.get(), &Updater::checked);
+        manual ? updater->checkForUpdates() : updater->start();
+        QVERIFY(checked.wait());
+    }
+
+    QByteArray targetText() const
+    {
+        QFile file(target);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+};
+
+} // namespace
+
+// Self-update of a portable install: only a download that matches the feed's length and signature is
+// kept, and it is installed when the app is not in use or when the user asks.
+class tst_Updater : public QObject {
+    Q_OBJECT
+
+private slots:
+    void refusedDownloadsReplaceNothing_data()
+    {
+        QTest::addColumn<QByteArray>("served");
+        QTest::addColumn<int>("feedLength");
+        QTest::addColumn<QString>("signedBy"); // "ours", "other", "none"
+        QTest::addColumn<QByteArray>("signedData");
+        QTest::addColumn<QString>("note");
+
+        const QByteArray update = QByteArray("new program ") + QByteArray(4096, 'x');
+        QByteArray tampered = update;
+        tampered[100] = 'y';
+        const int size = int(update.size());
+        QTest::newRow("tampered") << tampered << size << "ours" << update << "does not match its signature";
+        QTest::newRow("truncated") << update.left(size - 100) << size << "ours" << update << "shorter";
+        QTest::newRow("longer than the feed says") << update << size - 1 << "ours" << update << "longer";
+        QTest::newRow("feed says longer") << update << size + 1 << "ours" << update << "shorter";
+        QTest::newRow("another key") << update << size << "other" << update << "does not match its signature";
+        QTest::newRow("unsigned") << update << size << "none" << update << "up to date";
+        QTest::newRow("download missing") << QByteArray() << size << "ours" << update << "failed";
+    }
+
+    void refusedDownloadsReplaceNothing()
+    {
+        QFETCH(QByteArray, served);
+        QFETCH(int, feedLength);
+        QFETCH(QString, signedBy);
+        QFETCH(QByteArray, signedData);
+        QFETCH(QString, note);
+        Rig rig;
+        const TestSigner stranger;
+        const QByteArray signature = signedBy == QLatin1String("ours")    ? rig.signer.sign(signedData)
+                                     : signedBy == QLatin1String("other") ? stranger.sign(signedData)
+                                                                          : QByteArray();
+        rig.network.bodies.insert(kFeed, feed(feedLength, signature));
+        if (!served.isEmpty()) rig.network.bodies.insert(kDownload, served);
+        rig.check();
+        QVERIFY2(rig.updater->note().contains(note), qPrintable(rig.updater->note()));
+        QVERIFY(!rig.updater->readyVersion());
+        QVERIFY(!rig.updater->hasInstall());
+        rig.updater->installNow();
+        QVERIFY(rig.installer.installed.isEmpty());
+        QCOMPARE(rig.targetText(), QByteArray("old program"));
+        QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
+    }
+
+    void goodDownloadWaitsWhileInUse()
+    {
+        Rig rig;
+        rig.inUse = true;
+        rig.serveGood();
+        QSignalSpy ready(rig.updater.get(), &Updater::readyVersionChanged);
+        rig.check();
+        QCOMPARE(ready.size(), 1);
+        QCOMPARE(rig.updater->readyVersion(), std::optional<QString>(QStringLiteral("9.1")));
+        QVERIFY(rig.updater->hasInstall());
+        QVERIFY(rig.installer.installed.isEmpty());
+
+        // Looks again every 3 seconds, one look at a time, while the popup stays open.
+        for (int look = 0; look < 3; ++look) {
+            QCOMPARE(rig.pending.size(), 1);
+            QCOMPARE(rig.pending.first().first, Updater::idleCheckMs);
+            rig.updater->installWhenIdle();
+            QCOMPARE(rig.pending.size(), 1);
+            rig.pending.takeFirst().second();
+            QVERIFY(rig.installer.installed.isEmpty());
+        }
+        rig.inUse = false;
+        rig.pending.takeFirst().second();
+        QCOMPARE(rig.installer.installed, QStringList{rig.target});
+        QCOMPARE(rig.targetText(), rig.update);
+        QVERIFY(rig.pending.isEmpty());
+        // Installed: the dashboard's button goes away.
+        QVERIFY(!rig.updater->readyVersion());
+        QCOMPARE(ready.size(), 2);
+    }
+
+    void notInUseInstallsAtOnce()
+    {
+        Rig rig;
+        rig.serveGood();
+        rig.check();
+        QCOMPARE(rig.installer.installed, QStringList{rig.target});
+        QVERIFY(rig.pending.isEmpty());
+    }
+
+    // The dashboard's button does not wait for the popup to close.
+    void installNowWhileInUse()
+    {
+        Rig rig;
+        rig.inUse = true;
+        rig.serveGood();
+        rig.check();
+        QVERIFY(rig.installer.installed.isEmpty());
+        rig.updater->installNow();
+        QCOMPARE(rig.installer.installed, QStringList{rig.target});
+        // The pending look finds nothing left to install.
+        rig.inUse = false;
+        rig.pending.takeFirst().second();
+        QCOMPARE(rig.installer.installed.size(), 1);
+    }
+
+    void leftoverDownloadsAreClearedAtStart()
+    {
+        Rig rig;
+        QFile leftover(rig.dir.filePath(QStringLiteral(".Marlowfin.AppImage.update-abc123")));
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        rig.serve(feed(1, rig.signer.sign("x")), QByteArray());
+        rig.check(false);
+        QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
+    }
+
+    // With automatic updates off a scheduled check only tells; the button still downloads.
+    void automaticUpdatesOff()
+    {
+        Rig rig;
+        rig.inUse = true;
+        rig.automatically = false;
+        rig.serveGood();
+        rig.check(false);
+        QVERIFY2(rig.updater->note().contains(QStringLiteral("available")), qPrintable(rig.updater->note()));
+        QVERIFY(!rig.network.asked.contains(kDownload));
+        QVERIFY(!rig.updater->readyVersion());
+        rig.check(true);
+        QCOMPARE(rig.updater->readyVersion(), std::optional<QString>(QStringLiteral("9.1")));
+    }
+
+    void nothingNewer_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("same") << Updater::version();
+        QTest::newRow("older") << "0.0.1";
+    }
+
+    void nothingNewer()
+    {
+        QFETCH(QString, version);
+        Rig rig;
+        rig.network.bodies.insert(kFeed, feed(rig.update.size(), rig.signer.sign(rig.update), version));
+        rig.check();
+        QCOMPARE(rig.updater->note(), QStringLiteral("Marlowfin is up to date."));
+        QVERIFY(!rig.network.asked.contains(kDownload));
+    }
+
+    void badFeedIsReported()
+    {
+        Rig rig;
+        rig.network.bodies.insert(kFeed, "<html>not a feed</html>");
+        rig.check();
+        QVERIFY2(rig.updater->note().startsWith(QStringLiteral("Couldn't check for updates")),
+                 qPrintable(rig.updater->note()));
+    }
+
+    // Without a feed and a key, or for a program the user cannot replace, nothing is fetched.
+    void noSelfUpdate_data()
+    {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<bool>("portable");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("no feed") << false << true << "This build has no update feed.";
+        QTest::newRow("package manager") << true << false << Updater::packageManagerNote;
+    }
+
+    void noSelfUpdate()
+    {
+        QFETCH(bool, configured);
+        QFETCH(bool, portable);
+        QFETCH(QString, note);
+        QTemporaryDir dir;
+        CannedNetwork network;
+        Updater::Services services;
+        if (configured) services.config = {kFeed, TestSigner().publicKey()};
+        services.target =
+            portable ? QCoreApplication::applicationFilePath() : dir.filePath(QStringLiteral("gone"));
+        services.network = &network;
+        Updater updater(services);
+        updater.start();
+        updater.checkForUpdates();
+        QCOMPARE(updater.note(), note);
+        QVERIFY(network.asked.isEmpty());
+        QVERIFY(!updater.enabled());
+    }
+
+    void configurationFromFiles_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QUrl>("feed");
+        QTest::addColumn<bool>("complete");
+        const QString key = QString::fromLatin1(TestSigner().publicKey().toBase64());
+        QTest::newRow("both") << "feed=https://u.example.com/a.xml\npublicKey=" + key
+                              << QUrl("https://u.example.com/a.xml") << true;
+        QTest::newRow("no key") << "feed=https://u.example.com/a.xml\n"
+                                << QUrl("https://u.example.com/a.xml") << false;
+        QTest::newRow("short key") << "feed=https://u.example.com/a.xml\npublicKey=" + key.left(20)
+                                   << QUrl("https://u.example.com/a.xml") << false;
+        QTest::newRow("empty") << "" << QUrl() << false;
+    }
+
+    void configurationFromFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QUrl, feed);
+        QFETCH(bool, complete);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("updates.conf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        const Updater::Config config = Updater::configured({file.fileName()});
+        QCOMPARE(config.feed, feed);
+        QCOMPARE(config.isComplete(), complete);
+    }
+
+    void newestItemAboveTheBuild()
+    {
+        AppcastItem a{QStringLiteral("1.2.0"), QStringLiteral("1.2"), kDownload, 1, QByteArray(64, 'a')};
+        AppcastItem b{QStringLiteral("1.10.0"), QStringLiteral("1.10"), kDownload, 1, QByteArray(64, 'b')};
+        AppcastItem c{QStringLiteral("1.0.0"), QStringLiteral("1.0"), kDownload, 1, QByteArray(64, 'c')};
+        QCOMPARE(AppcastItem::newest({a, b, c}, QStringLiteral("1.1.0")), std::optional(b));
+        QCOMPARE(AppcastItem::newest({a, b, c}, QStringLiteral("1.10.0")), std::nullopt);
+    }
+};
+
+QTEST_MAIN(tst_Updater)
+#include "tst_Updater.moc"
