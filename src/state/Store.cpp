@@ -3,10 +3,10 @@
 #include "BuildConfig.h"
 #include "backend/API.h"
 #include "backend/SnapshotClient.h"
+#include "settings/LoginItem.h"
 #include "state/AlertPoller.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
-#include "settings/LoginItem.h"
 #include "state/Telemetry.h"
 
 #include <QSettings>
@@ -38,6 +38,8 @@ const QString kRoasBaselines = QStringLiteral("roasBaselines");
 const QString kWorkspaceList = QStringLiteral("workspaceList");
 const QString kOrgListsPrefix = QStringLiteral("orgLists:");
 const QString kLastUser = QStringLiteral("lastUser");
+// The last line shown, so that the next launch shows it before the cached dashboard is read.
+const QString kLastStatusLine = QStringLiteral("lastStatusLine");
 
 QSet<QString> splitIds(const QString &joined)
 {
@@ -70,9 +72,9 @@ Store::Store(Services services, QObject *parent) : QObject(parent), m_services(s
     m_stageMarks = setting(kStageMarks, QStringLiteral("bars")).toString();
     m_roasBaselines = storedRoasBaselines();
 
-    for (auto signal : {&Store::restoringChanged, &Store::userChanged, &Store::hideDataChanged, &Store::payloadChanged,
-                        &Store::lineIndexChanged, &Store::maxLengthChanged, &Store::errorChanged,
-                        &Store::loadingChanged})
+    for (auto signal :
+         {&Store::restoringChanged, &Store::userChanged, &Store::hideDataChanged, &Store::payloadChanged,
+          &Store::lineIndexChanged, &Store::maxLengthChanged, &Store::errorChanged, &Store::loadingChanged})
         connect(this, signal, this, &Store::updateTitle);
     m_title = title();
 
@@ -99,7 +101,10 @@ namespace {
 std::optional<Store::Services> sharedServices;
 }
 
-void Store::setSharedServices(const Services &services) { sharedServices = services; }
+void Store::setSharedServices(const Services &services)
+{
+    sharedServices = services;
+}
 
 Store &Store::shared()
 {
@@ -107,17 +112,19 @@ Store &Store::shared()
     static Store *instance = [] {
         Services services = sharedServices.value_or(Services{});
         if (!services.settings)
-            services.settings = new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
-        if (!services.snapshots)
-            services.snapshots = SnapshotClient::shared();
-        if (!services.api)
-            services.api = API::shared();
+            services.settings =
+                new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+        if (!services.snapshots) services.snapshots = SnapshotClient::shared();
+        if (!services.api) services.api = API::shared();
         return new Store(services);
     }();
     return *instance;
 }
 
-QDateTime Store::now() const { return (m_services.clock ? *m_services.clock : Clock::system()).now(); }
+QDateTime Store::now() const
+{
+    return (m_services.clock ? *m_services.clock : Clock::system()).now();
+}
 
 AlertPoller &Store::alerts() const
 {
@@ -142,8 +149,7 @@ void Store::syncTelemetry()
 
 template <typename T> void Store::assign(T &field, const T &value, void (Store::*changed)())
 {
-    if (field == value)
-        return;
+    if (field == value) return;
     field = value;
     emit(this->*changed)();
 }
@@ -170,21 +176,34 @@ void Store::setActiveWorkspaceId(const std::optional<QString> &id)
 // fetches without a scope or under the previous user's.
 void Store::followSnapshotScope()
 {
-    if (!m_services.snapshots)
-        return;
-    m_services.snapshots->setScope(
-        m_user ? std::optional(m_user->id + QLatin1Char(':') + m_activeWorkspaceId.value_or(QStringLiteral("-")))
-               : std::nullopt);
+    if (!m_services.snapshots) return;
+    m_services.snapshots->setScope(m_user ? std::optional(m_user->id + QLatin1Char(':') +
+                                                          m_activeWorkspaceId.value_or(QStringLiteral("-")))
+                                          : std::nullopt);
 }
-void Store::setPayload(const std::optional<Payload> &payload) { assign(m_payload, payload, &Store::payloadChanged); }
-void Store::setError(const std::optional<QString> &error) { assign(m_error, error, &Store::errorChanged); }
-void Store::setUpdatedAt(const std::optional<QDateTime> &at) { assign(m_updatedAt, at, &Store::updatedAtChanged); }
-void Store::setLoading(bool loading) { assign(m_loading, loading, &Store::loadingChanged); }
-void Store::updateBudgetProgress(bool on) { assign(m_budgetProgress, on, &Store::budgetProgressChanged); }
+void Store::setPayload(const std::optional<Payload> &payload)
+{
+    assign(m_payload, payload, &Store::payloadChanged);
+}
+void Store::setError(const std::optional<QString> &error)
+{
+    assign(m_error, error, &Store::errorChanged);
+}
+void Store::setUpdatedAt(const std::optional<QDateTime> &at)
+{
+    assign(m_updatedAt, at, &Store::updatedAtChanged);
+}
+void Store::setLoading(bool loading)
+{
+    assign(m_loading, loading, &Store::loadingChanged);
+}
+void Store::updateBudgetProgress(bool on)
+{
+    assign(m_budgetProgress, on, &Store::budgetProgressChanged);
+}
 void Store::setStageMarks(const QString &marks)
 {
-    if (m_stageMarks == marks)
-        return;
+    if (m_stageMarks == marks) return;
     m_stageMarks = marks;
     m_services.settings->setValue(kStageMarks, marks);
     emit stageMarksChanged();
@@ -193,7 +212,10 @@ void Store::setSourcesTable(const std::optional<SourcesTablePayload> &table)
 {
     assign(m_sourcesTable, table, &Store::sourcesTableChanged);
 }
-void Store::setSourcesLoading(bool loading) { assign(m_sourcesLoading, loading, &Store::sourcesLoadingChanged); }
+void Store::setSourcesLoading(bool loading)
+{
+    assign(m_sourcesLoading, loading, &Store::sourcesLoadingChanged);
+}
 void Store::setTimeframe(const std::optional<QString> &timeframe)
 {
     assign(m_timeframe, timeframe, &Store::timeframeChanged);
@@ -202,19 +224,34 @@ void Store::setSwitchingWorkspace(bool switching)
 {
     assign(m_switchingWorkspace, switching, &Store::switchingWorkspaceChanged);
 }
-void Store::setScopeChanging(bool changing) { assign(m_scopeChanging, changing, &Store::scopeChangingChanged); }
-void Store::setAccounts(const QList<AdAccount> &accounts) { assign(m_accounts, accounts, &Store::accountsChanged); }
-void Store::setRestoring(bool restoring) { assign(m_restoring, restoring, &Store::restoringChanged); }
+void Store::setScopeChanging(bool changing)
+{
+    assign(m_scopeChanging, changing, &Store::scopeChangingChanged);
+}
+void Store::setAccounts(const QList<AdAccount> &accounts)
+{
+    assign(m_accounts, accounts, &Store::accountsChanged);
+}
+void Store::setRestoring(bool restoring)
+{
+    assign(m_restoring, restoring, &Store::restoringChanged);
+}
 void Store::setTemplates(const QList<DashboardTemplate> &templates)
 {
     assign(m_templates, templates, &Store::templatesChanged);
 }
-void Store::setChart(const std::optional<DashboardChart> &chart) { assign(m_chart, chart, &Store::chartChanged); }
+void Store::setChart(const std::optional<DashboardChart> &chart)
+{
+    assign(m_chart, chart, &Store::chartChanged);
+}
 void Store::updateTemplateSync(const std::optional<TemplateSyncSetting> &setting)
 {
     assign(m_templateSync, setting, &Store::templateSyncChanged);
 }
-void Store::setLaunchAtLoginOn(bool on) { assign(m_launchAtLoginOn, on, &Store::launchAtLoginOnChanged); }
+void Store::setLaunchAtLoginOn(bool on)
+{
+    assign(m_launchAtLoginOn, on, &Store::launchAtLoginOnChanged);
+}
 
 void Store::launchAtLogin(bool on)
 {
@@ -223,8 +260,7 @@ void Store::launchAtLogin(bool on)
         failure = QStringLiteral("Launch at login is not available on this computer.");
     else if (!m_services.loginItem->setRegistered(on, &failure) && failure.isEmpty())
         failure = QStringLiteral("Couldn't change launch at login.");
-    if (!failure.isEmpty())
-        setError(failure);
+    if (!failure.isEmpty()) setError(failure);
     setLaunchAtLoginOn(on);
     // A local file read: done at once, so the switch never lingers on a state that is not real.
     readLaunchAtLogin();
@@ -246,63 +282,148 @@ void Store::writeSetting(const QString &key, const QVariant &value, void (Store:
 {
     const bool same = m_services.settings->contains(key) && m_services.settings->value(key) == value;
     m_services.settings->setValue(key, value);
-    if (!same)
-        emit(this->*changed)();
+    if (!same) emit(this->*changed)();
 }
 
-QString Store::serverURL() const { return setting(kServerURL, QString::fromLatin1(BuildConfig::webOrigin)).toString(); }
-void Store::setServerURL(const QString &url) { writeSetting(kServerURL, url, &Store::serverURLChanged); }
-QString Store::embedLink() const { return setting(kEmbedLink, QString()).toString(); }
-void Store::setEmbedLink(const QString &link) { writeSetting(kEmbedLink, link, &Store::embedLinkChanged); }
-QString Store::legacyWorkspaceId() const { return setting(kLegacyWorkspaceId, QString()).toString(); }
+QString Store::serverURL() const
+{
+    return setting(kServerURL, QString::fromLatin1(BuildConfig::webOrigin)).toString();
+}
+void Store::setServerURL(const QString &url)
+{
+    writeSetting(kServerURL, url, &Store::serverURLChanged);
+}
+QString Store::embedLink() const
+{
+    return setting(kEmbedLink, QString()).toString();
+}
+void Store::setEmbedLink(const QString &link)
+{
+    writeSetting(kEmbedLink, link, &Store::embedLinkChanged);
+}
+QString Store::legacyWorkspaceId() const
+{
+    return setting(kLegacyWorkspaceId, QString()).toString();
+}
 void Store::setLegacyWorkspaceId(const QString &id)
 {
     writeSetting(kLegacyWorkspaceId, id, &Store::legacyWorkspaceIdChanged);
 }
-QString Store::period() const { return setting(kPeriod, QStringLiteral("today")).toString(); }
-void Store::setPeriod(const QString &period) { writeSetting(kPeriod, period, &Store::periodChanged); }
-QString Store::accountIds() const { return setting(kAccountIds, QString()).toString(); }
-void Store::setAccountIds(const QString &ids) { writeSetting(kAccountIds, ids, &Store::accountIdsChanged); }
-QString Store::platformIds() const { return setting(kPlatformIds, QString()).toString(); }
-void Store::setPlatformIds(const QString &ids) { writeSetting(kPlatformIds, ids, &Store::platformIdsChanged); }
-QString Store::lineTemplate() const { return setting(kLineTemplate, QStringLiteral("sales")).toString(); }
-void Store::setLineTemplate(const QString &id) { writeSetting(kLineTemplate, id, &Store::lineTemplateChanged); }
-QString Store::dashboardTemplate() const { return setting(kDashboardTemplate, QStringLiteral("web")).toString(); }
+QString Store::period() const
+{
+    return setting(kPeriod, QStringLiteral("today")).toString();
+}
+void Store::setPeriod(const QString &period)
+{
+    writeSetting(kPeriod, period, &Store::periodChanged);
+}
+QString Store::accountIds() const
+{
+    return setting(kAccountIds, QString()).toString();
+}
+void Store::setAccountIds(const QString &ids)
+{
+    writeSetting(kAccountIds, ids, &Store::accountIdsChanged);
+}
+QString Store::platformIds() const
+{
+    return setting(kPlatformIds, QString()).toString();
+}
+void Store::setPlatformIds(const QString &ids)
+{
+    writeSetting(kPlatformIds, ids, &Store::platformIdsChanged);
+}
+QString Store::lineTemplate() const
+{
+    return setting(kLineTemplate, QStringLiteral("sales")).toString();
+}
+void Store::setLineTemplate(const QString &id)
+{
+    writeSetting(kLineTemplate, id, &Store::lineTemplateChanged);
+}
+QString Store::dashboardTemplate() const
+{
+    return setting(kDashboardTemplate, QStringLiteral("web")).toString();
+}
 void Store::setDashboardTemplate(const QString &id)
 {
     writeSetting(kDashboardTemplate, id, &Store::dashboardTemplateChanged);
 }
-bool Store::hasChosenDashboardTemplate() const { return m_services.settings->contains(kDashboardTemplate); }
-bool Store::showChart() const { return setting(kShowChart, true).toBool(); }
+bool Store::hasChosenDashboardTemplate() const
+{
+    return m_services.settings->contains(kDashboardTemplate);
+}
+bool Store::showChart() const
+{
+    return setting(kShowChart, true).toBool();
+}
 void Store::setShowChart(bool show)
 {
     writeSetting(kShowChart, show, &Store::showChartChanged);
-    if (show && !m_chart)
-        loadChart(false);
+    if (show && !m_chart) loadChart(false);
 }
-int Store::refreshMinutes() const { return intOr(setting(kRefreshMinutes, 5), 5); }
+int Store::refreshMinutes() const
+{
+    return intOr(setting(kRefreshMinutes, 5), 5);
+}
 void Store::setRefreshMinutes(int minutes)
 {
     writeSetting(kRefreshMinutes, minutes, &Store::refreshMinutesChanged);
     schedule();
 }
 // At most a day: the timer's interval is an int of milliseconds, which larger values overflow.
-qint64 Store::refreshIntervalSeconds() const { return qint64(std::clamp(refreshMinutes(), 1, maxRefreshMinutes)) * 60; }
-int Store::lineIndex() const { return intOr(setting(kLineIndex, 0), 0); }
-void Store::setLineIndex(int index) { writeSetting(kLineIndex, index, &Store::lineIndexChanged); }
-int Store::maxLength() const { return intOr(setting(kMaxLength, 40), 40); }
-void Store::setMaxLength(int length) { writeSetting(kMaxLength, length, &Store::maxLengthChanged); }
-bool Store::showIcon() const { return setting(kShowIcon, true).toBool(); }
-void Store::setShowIcon(bool show) { writeSetting(kShowIcon, show, &Store::showIconChanged); }
-QString Store::settingsTab() const { return setting(kSettingsTab, QStringLiteral("General")).toString(); }
-void Store::setSettingsTab(const QString &tab) { writeSetting(kSettingsTab, tab, &Store::settingsTabChanged); }
-bool Store::automaticallyUpdate() const { return setting(kAutomaticallyUpdate, true).toBool(); }
+qint64 Store::refreshIntervalSeconds() const
+{
+    return qint64(std::clamp(refreshMinutes(), 1, maxRefreshMinutes)) * 60;
+}
+int Store::lineIndex() const
+{
+    return intOr(setting(kLineIndex, 0), 0);
+}
+void Store::setLineIndex(int index)
+{
+    writeSetting(kLineIndex, index, &Store::lineIndexChanged);
+}
+int Store::maxLength() const
+{
+    return intOr(setting(kMaxLength, 40), 40);
+}
+void Store::setMaxLength(int length)
+{
+    writeSetting(kMaxLength, length, &Store::maxLengthChanged);
+}
+bool Store::showIcon() const
+{
+    return setting(kShowIcon, true).toBool();
+}
+void Store::setShowIcon(bool show)
+{
+    writeSetting(kShowIcon, show, &Store::showIconChanged);
+}
+QString Store::settingsTab() const
+{
+    return setting(kSettingsTab, QStringLiteral("General")).toString();
+}
+void Store::setSettingsTab(const QString &tab)
+{
+    writeSetting(kSettingsTab, tab, &Store::settingsTabChanged);
+}
+bool Store::automaticallyUpdate() const
+{
+    return setting(kAutomaticallyUpdate, true).toBool();
+}
 void Store::setAutomaticallyUpdate(bool on)
 {
     writeSetting(kAutomaticallyUpdate, on, &Store::automaticallyUpdateChanged);
 }
-bool Store::hideData() const { return setting(kHideData, false).toBool(); }
-void Store::setHideData(bool hide) { writeSetting(kHideData, hide, &Store::hideDataChanged); }
+bool Store::hideData() const
+{
+    return setting(kHideData, false).toBool();
+}
+void Store::setHideData(bool hide)
+{
+    writeSetting(kHideData, hide, &Store::hideDataChanged);
+}
 QString Store::sourcesCollapsedGroups() const
 {
     return setting(kSourcesCollapsedGroups, QStringLiteral("ads,be,fe,leads,ov")).toString();
@@ -315,8 +436,7 @@ void Store::setSourcesCollapsedGroups(const QString &keys)
 std::optional<QMap<QString, double>> Store::storedRoasBaselines() const
 {
     const QVariant stored = m_services.settings->value(kRoasBaselines);
-    if (stored.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
+    if (stored.typeId() != QMetaType::QVariantMap) return std::nullopt;
     QMap<QString, double> baselines;
     const QVariantMap map = stored.toMap();
     for (auto it = map.begin(); it != map.end(); ++it) {
@@ -347,18 +467,21 @@ void Store::setRoasBaselines(const std::optional<QMap<QString, double>> &baselin
 void Store::updateTitle()
 {
     const QString next = title();
-    if (next == m_title)
-        return;
+    if (connected() && m_payload && !m_restoring) m_services.settings->setValue(kLastStatusLine, next);
+    if (next == m_title) return;
     m_title = next;
     emit titleChanged();
 }
 
 QString Store::title() const
 {
-    if (!connected())
-        return m_restoring ? QString() : productName;
-    if (hideData())
-        return productName;
+    if (!connected()) {
+        if (!m_restoring) return productName;
+        return m_services.settings->contains(kLastUser)
+                   ? m_services.settings->value(kLastStatusLine).toString()
+                   : QString();
+    }
+    if (hideData()) return productName;
     const QStringList all = lines();
     const int index = lineIndex();
     QString line;
@@ -375,35 +498,35 @@ QString Store::title() const
 
     const int limit = maxLength();
     const QList<qsizetype> ends = graphemeEnds(line);
-    if (ends.size() <= limit)
-        return line;
+    if (ends.size() <= limit) return line;
     const qsizetype keep = limit > 1 ? ends.at(limit - 2) : 0;
     return line.left(keep) + QStringLiteral("\u2026");
 }
 
 QStringList Store::lines() const
 {
-    if (!m_payload)
-        return {};
-    if (!m_payload->lines.isEmpty())
-        return m_payload->lines;
-    if (m_payload->text)
-        return {*m_payload->text};
+    if (!m_payload) return {};
+    if (!m_payload->lines.isEmpty()) return m_payload->lines;
+    if (m_payload->text) return {*m_payload->text};
     return {};
 }
 
 std::optional<Workspace> Store::currentWorkspace() const
 {
-    if (!m_activeWorkspaceId)
-        return std::nullopt;
+    if (!m_activeWorkspaceId) return std::nullopt;
     for (const auto &workspace : m_workspaces)
-        if (workspace.workspaceId == *m_activeWorkspaceId)
-            return workspace;
+        if (workspace.workspaceId == *m_activeWorkspaceId) return workspace;
     return std::nullopt;
 }
 
-QSet<QString> Store::selectedAccounts() const { return splitIds(accountIds()); }
-QSet<QString> Store::selectedPlatforms() const { return splitIds(platformIds()); }
+QSet<QString> Store::selectedAccounts() const
+{
+    return splitIds(accountIds());
+}
+QSet<QString> Store::selectedPlatforms() const
+{
+    return splitIds(platformIds());
+}
 
 QList<PlatformGroup> Store::platformGroups() const
 {
@@ -425,8 +548,7 @@ QString Store::effectiveAccounts() const
     QSet<QString> ids = selectedAccounts();
     const QSet<QString> platforms = selectedPlatforms();
     for (const auto &group : platformGroups()) {
-        if (!platforms.contains(group.id))
-            continue;
+        if (!platforms.contains(group.id)) continue;
         const bool picked = std::any_of(group.accounts.begin(), group.accounts.end(),
                                         [&](const AdAccount &account) { return ids.contains(account.id); });
         if (!picked)
@@ -438,7 +560,10 @@ QString Store::effectiveAccounts() const
     return sorted.join(QLatin1Char(','));
 }
 
-QSet<QString> Store::accountSet() const { return splitIds(effectiveAccounts()); }
+QSet<QString> Store::accountSet() const
+{
+    return splitIds(effectiveAccounts());
+}
 
 QString Store::key(const QString &accounts, const std::optional<QString> &period) const
 {
@@ -451,12 +576,10 @@ std::optional<QString> Store::lineTemplateValue() const
 {
     const QString chosen = dashboardTemplate();
     for (const auto &dashboard : m_templates)
-        if (dashboard.id == chosen && dashboard.line)
-            return dashboard.line;
+        if (dashboard.id == chosen && dashboard.line) return dashboard.line;
     const QString lineId = lineTemplate();
     for (const auto &row : lineTemplates())
-        if (row.id == lineId)
-            return row.templateText;
+        if (row.id == lineId) return row.templateText;
     return defaultLineTemplate;
 }
 
@@ -465,33 +588,28 @@ std::optional<QString> Store::templateCards() const
     const QString chosen = dashboardTemplate();
     const auto found = std::find_if(m_templates.begin(), m_templates.end(),
                                     [&](const DashboardTemplate &t) { return t.id == chosen; });
-    if (found == m_templates.end())
-        return std::nullopt;
+    if (found == m_templates.end()) return std::nullopt;
     constexpr qsizetype maxCards = 12;
     QStringList keys;
     for (const auto &row : found->rows)
         for (const auto &key : row)
-            if (keys.size() < maxCards && !keys.contains(key))
-                keys.append(key);
+            if (keys.size() < maxCards && !keys.contains(key)) keys.append(key);
     return keys.join(QLatin1Char(','));
 }
 
 QUrl Store::baseURL() const
 {
     const QUrl url(serverURL(), QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty())
-        return url;
+    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty()) return url;
     return QUrl(QString::fromLatin1(BuildConfig::webOrigin));
 }
 
 std::optional<QUrl> Store::logoURL(const QString &path) const
 {
     const QUrl relative(path, QUrl::StrictMode);
-    if (path.isEmpty() || !relative.isValid())
-        return std::nullopt;
+    if (path.isEmpty() || !relative.isValid()) return std::nullopt;
     const QUrl resolved = baseURL().resolved(relative);
-    if (!resolved.isValid() || resolved.host().isEmpty())
-        return std::nullopt;
+    if (!resolved.isValid() || resolved.host().isEmpty()) return std::nullopt;
     return resolved;
 }
 
@@ -500,21 +618,22 @@ QList<LineTemplate> Store::lineTemplates() const
     return {
         {QStringLiteral("sales"), QStringLiteral("Sales"), QStringLiteral("$2.4k ($310/8) 3.21x"),
          QStringLiteral("{spend} ({cac}/{sales}) {roas.2}x")},
-        {QStringLiteral("leads_sales"), QStringLiteral("Leads & sales"), QStringLiteral("$2.4k ($41/58•$310/8) 3.21x"),
+        {QStringLiteral("leads_sales"), QStringLiteral("Leads & sales"),
+         QStringLiteral("$2.4k ($41/58•$310/8) 3.21x"),
          QStringLiteral("{spend} ({cpl.0}/{leads}•{cac}/{sales}) {roas.2}x")},
-        {QStringLiteral("fe_sales"), QStringLiteral("Sales · FE ROAS"), QStringLiteral("$2.4k ($310/8) 2.14x"),
-         QStringLiteral("{spend} ({cac}/{sales}) {roas@fe.2}x")},
+        {QStringLiteral("fe_sales"), QStringLiteral("Sales · FE ROAS"),
+         QStringLiteral("$2.4k ($310/8) 2.14x"), QStringLiteral("{spend} ({cac}/{sales}) {roas@fe.2}x")},
         {QStringLiteral("leads_appts"), QStringLiteral("Leads & appointments"),
          QStringLiteral("$2.4k ($41/58•$175/14) 3.21x"),
          QStringLiteral("{spend} ({cpl.0}/{leads}•{cpa}/{appts}) {roas.2}x")},
         {QStringLiteral("lead_gen"), QStringLiteral("Lead gen"), QStringLiteral("$2.4k → 58 @ $41"),
          QStringLiteral("{spend} → {leads} @ {cpl.0}")},
-        {QStringLiteral("varnos_widgets"), QStringLiteral("Varno's Dashboard"), QStringLiteral("$23k - 1.35x - 1.41x"),
-         QStringLiteral("{spend} - {roas@paid.2}x - {roas.2}x")},
+        {QStringLiteral("varnos_widgets"), QStringLiteral("Varno's Dashboard"),
+         QStringLiteral("$23k - 1.35x - 1.41x"), QStringLiteral("{spend} - {roas@paid.2}x - {roas.2}x")},
         {QStringLiteral("profit"), QStringLiteral("Profit"), QStringLiteral("$7.7k rev · $5.3k profit"),
          QStringLiteral("{revenue} rev · {profit} profit")},
-        {QStringLiteral("web"), QStringLiteral("From ") + baseURL().host(), QStringLiteral("Settings → Embed phone widget"),
-         std::nullopt},
+        {QStringLiteral("web"), QStringLiteral("From ") + baseURL().host(),
+         QStringLiteral("Settings → Embed phone widget"), std::nullopt},
     };
 }
 
@@ -522,30 +641,29 @@ QList<LineTemplate> Store::lineTemplates() const
 
 void Store::saveWorkspaces()
 {
-    m_services.settings->setValue(kWorkspaceList, SavedWorkspaces{m_workspaces, m_activeWorkspaceId}.toJson());
+    m_services.settings->setValue(kWorkspaceList,
+                                  SavedWorkspaces{m_workspaces, m_activeWorkspaceId}.toJson());
 }
 
 std::optional<SavedWorkspaces> Store::savedWorkspaces() const
 {
     const QVariant stored = m_services.settings->value(kWorkspaceList);
-    if (stored.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
+    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
     return SavedWorkspaces::fromJson(stored.toByteArray());
 }
 
 void Store::saveLists(const QString &workspaceId)
 {
     const auto held = m_orgLists.constFind(workspaceId);
-    if (held == m_orgLists.constEnd())
-        return;
-    m_services.settings->setValue(kOrgListsPrefix + workspaceId, SavedLists{held->accounts, held->templates}.toJson());
+    if (held == m_orgLists.constEnd()) return;
+    m_services.settings->setValue(kOrgListsPrefix + workspaceId,
+                                  SavedLists{held->accounts, held->templates}.toJson());
 }
 
 std::optional<SavedLists> Store::savedLists(const QString &workspaceId) const
 {
     const QVariant stored = m_services.settings->value(kOrgListsPrefix + workspaceId);
-    if (stored.typeId() != QMetaType::QByteArray)
-        return std::nullopt;
+    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
     return SavedLists::fromJson(stored.toByteArray());
 }
 
@@ -555,33 +673,29 @@ void Store::rememberUser()
 {
     if (!m_user) {
         m_services.settings->remove(kLastUser);
+        m_services.settings->remove(kLastStatusLine);
         return;
     }
-    m_services.settings->setValue(kLastUser, QVariantMap{
-                                                 {QStringLiteral("id"), m_user->id},
-                                                 {QStringLiteral("email"), m_user->email},
-                                                 {QStringLiteral("role"), m_user->role},
-                                                 {QStringLiteral("analyticsAudience"),
-                                                  m_user->analyticsAudience.value_or(QString())},
-                                             });
+    m_services.settings->setValue(
+        kLastUser, QVariantMap{
+                       {QStringLiteral("id"), m_user->id},
+                       {QStringLiteral("email"), m_user->email},
+                       {QStringLiteral("role"), m_user->role},
+                       {QStringLiteral("analyticsAudience"), m_user->analyticsAudience.value_or(QString())},
+                   });
 }
 
 std::optional<User> Store::lastUser() const
 {
     const QVariant stored = m_services.settings->value(kLastUser);
-    if (stored.typeId() != QMetaType::QVariantMap)
-        return std::nullopt;
+    if (stored.typeId() != QMetaType::QVariantMap) return std::nullopt;
     const QVariantMap map = stored.toMap();
     for (auto it = map.begin(); it != map.end(); ++it)
-        if (it.value().typeId() != QMetaType::QString)
-            return std::nullopt;
+        if (it.value().typeId() != QMetaType::QString) return std::nullopt;
     const auto field = [&](const char *name) { return map.value(QLatin1String(name)); };
-    if (!field("id").isValid() || !field("email").isValid() || !field("role").isValid())
-        return std::nullopt;
+    if (!field("id").isValid() || !field("email").isValid() || !field("role").isValid()) return std::nullopt;
     User user{field("id").toString(), field("email").toString(), field("role").toString(), std::nullopt};
     const QString audience = field("analyticsAudience").toString();
-    if (!audience.isEmpty())
-        user.analyticsAudience = audience;
+    if (!audience.isEmpty()) user.analyticsAudience = audience;
     return user;
 }
-

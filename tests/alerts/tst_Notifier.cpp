@@ -246,7 +246,10 @@ private slots:
         QFETCH(QString, opened);
         injectAlert(QStringLiteral("Click me"), {{QStringLiteral("href"), href}});
         startWithCursor();
+        const qint64 before = m_desk->cursor();
         QTRY_COMPARE(m_server->notifications.size(), 1);
+        // The cursor moves once the batch is posted, so the notification's id is known by then.
+        QTRY_VERIFY(m_desk->cursor() > before);
         QVERIFY(m_desk->browser.opened.isEmpty());
 
         // Someone else's notification is not ours to open.

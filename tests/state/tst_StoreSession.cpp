@@ -27,7 +27,8 @@ QUrl callbackFor(const QUrl &page, const QString &code)
 {
     const QUrlQuery query(page);
     QUrl callback(Store::callbackURL);
-    callback.setQuery(QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
+    callback.setQuery(
+        QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
     return callback;
 }
 
@@ -41,7 +42,8 @@ class tst_StoreSession : public QObject {
 
     std::unique_ptr<Rig> launch(QNetworkAccessManager *network = nullptr, QUrl server = {})
     {
-        auto rig = std::make_unique<Rig>(dir->path(), server.isEmpty() ? sandbox->baseUrl() : server, network);
+        auto rig =
+            std::make_unique<Rig>(dir->path(), server.isEmpty() ? sandbox->baseUrl() : server, network);
         return rig;
     }
 
@@ -72,12 +74,39 @@ private slots:
         const QUrlQuery query(page);
         const auto items = query.queryItems();
         QCOMPARE(items.size(), 3);
-        QCOMPARE(items[0], qMakePair(QStringLiteral("redirect_uri"), QStringLiteral("marlowfin-menubar://auth")));
+        QCOMPARE(items[0],
+                 qMakePair(QStringLiteral("redirect_uri"), QStringLiteral("marlowfin-menubar://auth")));
         QCOMPARE(items[1].first, QStringLiteral("challenge"));
         QCOMPARE(items[2].first, QStringLiteral("state"));
         QCOMPARE(items[1].second.size(), 43);
-        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$")).match(rig->store->pending()->verifier).hasMatch());
+        QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{43}$"))
+                    .match(rig->store->pending()->verifier)
+                    .hasMatch());
         QCOMPARE(rig->store->pending()->state, items[2].second);
+    }
+
+    // The next launch shows the last line before it has read its cached dashboard; after signing out it
+    // shows none.
+    void lastLineAtTheNextLaunch()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        QTRY_VERIFY(!rig->store->loading());
+        const QString line = rig->store->title();
+        QVERIFY(!line.isEmpty());
+        rig->settings.sync();
+        {
+            auto next = launch(); // its restore has not run yet
+            QVERIFY(next->store->restoring());
+            QCOMPARE(next->store->title(), line);
+        }
+
+        QCoro::waitFor(rig->store->disconnect());
+        rig->settings.sync();
+        auto after = launch();
+        QCOMPARE(after->store->title(), QString());
+        QVERIFY(after->restored());
+        QCOMPARE(after->store->title(), Store::productName);
     }
 
     void signInCompletesOnce()
@@ -128,7 +157,8 @@ private slots:
         const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"));
         const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
         QUrl callback(QStringLiteral("marlowfin-menubar://anything/else"));
-        callback.setQuery(QString(query).replace(QStringLiteral("%1"), state).replace(QStringLiteral("%2"), code));
+        callback.setQuery(
+            QString(query).replace(QStringLiteral("%1"), state).replace(QStringLiteral("%2"), code));
         QCoro::waitFor(rig->store->handleCallback(callback));
 
         QCOMPARE(rig->store->connected(), accepted);
@@ -141,7 +171,8 @@ private slots:
         auto rig = launch();
         QVERIFY(rig->restored());
         rig->store->signIn();
-        QCoro::waitFor(rig->store->handleCallback(callbackFor(rig->browser.opened.last(), QStringLiteral("bogus"))));
+        QCoro::waitFor(
+            rig->store->handleCallback(callbackFor(rig->browser.opened.last(), QStringLiteral("bogus"))));
         QVERIFY(!rig->store->connected());
         QVERIFY(rig->store->error());
         QVERIFY(!rig->store->error()->isEmpty());
@@ -149,7 +180,7 @@ private slots:
 
     void signingInAgainShowsTheFigures_data()
     {
-        QTest::addColumn<QString>("next");  // who signs in the second time; empty for the same user
+        QTest::addColumn<QString>("next"); // who signs in the second time; empty for the same user
         QTest::addColumn<bool>("expired"); // the first login ends with a 401 rather than a sign-out
 
         QTest::newRow("same user after signing out") << QString() << false;
@@ -192,8 +223,7 @@ private slots:
             }
             QVERIFY(signInThrough(*sandbox, *rig, next));
             showsFiguresOf(*rig);
-            if (QTest::currentTestFailed())
-                return;
+            if (QTest::currentTestFailed()) return;
             QTRY_VERIFY(!rig->store->loading());
             rig->settings.sync();
         }
@@ -236,15 +266,13 @@ private slots:
         } else {
             // The logout never reaches the service, so the login would still work there.
             QJsonObject fault{{"path", "/api/auth/logout"}, {"mode", "drop"}};
-            if (trouble == QLatin1String("quit"))
-                fault.insert("delayMs", 1000);
+            if (trouble == QLatin1String("quit")) fault.insert("delayMs", 1000);
             sandbox->injectFault(fault);
         }
 
         auto signingOut = rig.store->disconnect();
         QVERIFY(!rig.store->connected());
-        if (trouble == QLatin1String("keyring slow"))
-            keyring.release(100);
+        if (trouble == QLatin1String("keyring slow")) keyring.release(100);
         QVERIFY(rig.jar.settle()); // as when the app quits
         rig.settings.sync();
 
@@ -352,7 +380,8 @@ private slots:
         QCoro::waitFor(rig->store->refresh(false));
         QVERIFY(!rig->store->connected());
         QVERIFY(!rig->store->payload());
-        QCOMPARE(rig->store->error(), std::optional<QString>(QStringLiteral("Session expired. Sign in again.")));
+        QCOMPARE(rig->store->error(),
+                 std::optional<QString>(QStringLiteral("Session expired. Sign in again.")));
     }
 
     void serverErrorKeepsTheDashboard_data()
@@ -362,9 +391,11 @@ private slots:
         QTest::addColumn<bool>("lists");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("snapshot answers 500") << "/api/snapshot/*" << "" << false << "Request failed (500)";
+        QTest::newRow("snapshot answers 500") << "/api/snapshot/*"
+                                              << "" << false << "Request failed (500)";
         QTest::newRow("organisation list answers 500")
-            << "/api/native/rpc" << "workspaces.list" << true << "The numbers are resting";
+            << "/api/native/rpc"
+            << "workspaces.list" << true << "The numbers are resting";
     }
 
     void serverErrorKeepsTheDashboard()
@@ -377,10 +408,11 @@ private slots:
         auto rig = launch();
         QVERIFY(signIn(*rig));
         const auto before = rig->store->payload();
-        QJsonObject fault{{"path", path}, {"mode", "status"}, {"status", 500},
+        QJsonObject fault{{"path", path},
+                          {"mode", "status"},
+                          {"status", 500},
                           {"body", "{\"message\":\"The numbers are resting\"}"}};
-        if (!op.isEmpty())
-            fault.insert("op", op);
+        if (!op.isEmpty()) fault.insert("op", op);
         sandbox->injectFault(fault);
         QCoro::waitFor(rig->store->refresh(lists));
         QCOMPARE(rig->store->payload(), before);
@@ -403,7 +435,9 @@ private slots:
         QCoro::waitFor(first);
         QVERIFY(!rig->store->loading());
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 2);
-        QCOMPARE(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).count(QStringLiteral("workspaces.list")), 0);
+        QCOMPARE(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc")))
+                     .count(QStringLiteral("workspaces.list")),
+                 0);
     }
 
     void accountSubsetIsDerivedWithoutTheNetwork()
@@ -418,13 +452,14 @@ private slots:
         QVERIFY(rig->store->payload());
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
         const QStringList ops = rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc")));
-        QVERIFY2(!ops.contains(QStringLiteral("widget.line")) && !ops.contains(QStringLiteral("dashboard.sourcesTable")),
+        QVERIFY2(!ops.contains(QStringLiteral("widget.line")) &&
+                     !ops.contains(QStringLiteral("dashboard.sourcesTable")),
                  qPrintable(ops.join(',')));
 
         // The service computes the same subset from the same numbers.
-        const Payload served = QCoro::waitFor(rig->api.payload(rig->store->baseURL(), rig->store->period(), account,
-                                                               rig->store->lineTemplateValue(),
-                                                               rig->store->templateCards()));
+        const Payload served =
+            QCoro::waitFor(rig->api.payload(rig->store->baseURL(), rig->store->period(), account,
+                                            rig->store->lineTemplateValue(), rig->store->templateCards()));
         QCOMPARE(rig->store->payload()->lines, served.lines);
     }
 
@@ -494,8 +529,10 @@ private slots:
         QVERIFY(signIn(*rig));
         sandbox->clearRequests();
         rig->store->prefetch();
-        QTRY_COMPARE_WITH_TIMEOUT(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 6, 15000);
-        QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 6,
+                                  15000);
+        QCOMPARE(
+            snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 0);
 
         // Every period now answers from memory.
         sandbox->clearRequests();
@@ -526,12 +563,14 @@ private slots:
 
         const QJsonArray organisations = sandbox->state()[QStringLiteral("organisations")].toArray();
         const QString first = organisations.first()[QStringLiteral("id")].toString();
-        if (legacy == QLatin1String("other"))
-            legacy = organisations.last()[QStringLiteral("id")].toString();
+        if (legacy == QLatin1String("other")) legacy = organisations.last()[QStringLiteral("id")].toString();
         auto rig = launch();
         rig->store->setLegacyWorkspaceId(legacy);
         if (refused)
-            sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "workspaces.select"}, {"mode", "status"}, {"status", 500}});
+            sandbox->injectFault({{"path", "/api/native/rpc"},
+                                  {"op", "workspaces.select"},
+                                  {"mode", "status"},
+                                  {"status", 500}});
         QVERIFY(signIn(*rig));
         QCOMPARE(rig->store->activeWorkspaceId(), std::optional<QString>(adopted ? legacy : first));
         QCOMPARE(rig->store->legacyWorkspaceId(), forgotten ? QString() : legacy);
@@ -576,7 +615,8 @@ private slots:
         QTRY_VERIFY(!store.loading());
         const auto chart = store.chart();
         const auto chartRequests = [&] {
-            return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc"))).count(QStringLiteral("dashboard.chart"));
+            return rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc")))
+                .count(QStringLiteral("dashboard.chart"));
         };
 
         // The same chart is not asked for twice at once.
@@ -588,14 +628,16 @@ private slots:
         QCOMPARE(chartRequests(), 1);
 
         // A failure keeps the chart that was there.
-        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        sandbox->injectFault(
+            {{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
         QCoro::waitFor(store.fetchChart(store.period()));
         QCOMPARE(store.chart(), chart);
 
         // Without one, nothing is shown, and the next load asks again.
         store.setPeriod(QStringLiteral("last_14"));
         sandbox->clearRequests();
-        sandbox->injectFault({{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
+        sandbox->injectFault(
+            {{"path", "/api/native/rpc"}, {"op", "dashboard.chart"}, {"mode", "status"}, {"status", 500}});
         QCoro::waitFor(store.fetchChart(store.period()));
         QVERIFY(!store.chart());
         QCoro::waitFor(store.loadChart(false));
@@ -620,11 +662,10 @@ private slots:
             QVERIFY(signIn(*first));
             const QString account = first->store->accounts().first().id;
             first->store->setAccountIds(account);
-            if (platformPicked)
-                first->store->setPlatformIds(first->store->accounts().last().platform);
-            served = QCoro::waitFor(first->api.payload(first->store->baseURL(), first->store->period(),
-                                                       first->store->effectiveAccounts(),
-                                                       first->store->lineTemplateValue(), first->store->templateCards()));
+            if (platformPicked) first->store->setPlatformIds(first->store->accounts().last().platform);
+            served = QCoro::waitFor(first->api.payload(
+                first->store->baseURL(), first->store->period(), first->store->effectiveAccounts(),
+                first->store->lineTemplateValue(), first->store->templateCards()));
             QTRY_VERIFY(!first->store->loading());
             first->settings.sync();
         }
@@ -652,7 +693,8 @@ private slots:
         sandbox->clearRequests();
 
         auto refreshing = store.refresh(false);
-        QTRY_COMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 1);
+        QTRY_COMPARE(
+            snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 1);
         store.setPeriod(QStringLiteral("yesterday"));
         sandbox->releaseHeld();
         QCoro::waitFor(refreshing);
