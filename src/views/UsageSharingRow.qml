@@ -12,10 +12,11 @@ T.Switch {
     checked: UsageSharing.shareUsageStatistics
     onToggled: UsageSharing.shareUsageStatistics = checked
 
-    leftPadding: 8
-    rightPadding: 8
-    topPadding: 5
-    bottomPadding: 5
+    // Lined up with the settings rows around it: no inset, their switch's size.
+    leftPadding: 0
+    rightPadding: 0
+    topPadding: 2
+    bottomPadding: 2
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
     Accessible.name: label
@@ -34,24 +35,20 @@ T.Switch {
         elide: Text.ElideRight
     }
     indicator: Rectangle {
-        implicitWidth: 26
-        implicitHeight: 15
+        implicitWidth: 30
+        implicitHeight: 18
         x: toggle.width - width - toggle.rightPadding
         y: (toggle.height - height) / 2
-        radius: height / 2
-        color: toggle.checked ? Theme.accent : Qt.rgba(1, 1, 1, 0.15)
-        border.color: toggle.visualFocus ? Theme.foreground : "transparent"
+        radius: 9
+        color: toggle.checked ? Theme.accent : Theme.secondary
+        border.color: toggle.visualFocus ? Theme.accent : Theme.border
         Rectangle {
             x: toggle.checked ? parent.width - width - 2 : 2
             y: 2
-            width: 11
-            height: 11
-            radius: 5.5
-            color: "white"
+            width: 14
+            height: 14
+            radius: 7
+            color: Theme.foreground
         }
-    }
-    background: Rectangle {
-        radius: 6
-        color: Qt.rgba(1, 1, 1, toggle.hovered ? 0.07 : 0)
     }
 }
