@@ -30,11 +30,16 @@ QString periodLabel(const Store &store)
 
 StatusPublisher::StatusPublisher(Store &store, QObject *parent) : QObject(parent), m_store(store)
 {
+    onChange(m_store, this, [this] { schedule(); });
+}
+
+void StatusPublisher::onChange(Store &store, QObject *context, const std::function<void()> &changed)
+{
     for (const auto signal :
          {&Store::titleChanged, &Store::errorChanged, &Store::loadingChanged, &Store::restoringChanged,
           &Store::userChanged, &Store::updatedAtChanged, &Store::activeWorkspaceIdChanged,
           &Store::workspacesChanged, &Store::periodChanged})
-        connect(&m_store, signal, this, &StatusPublisher::schedule);
+        QObject::connect(&store, signal, context, changed);
 }
 
 StatusReport StatusPublisher::report(const Store &store)

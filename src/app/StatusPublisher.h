@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class QLocalSocket;
 class Store;
@@ -17,6 +18,8 @@ public:
     explicit StatusPublisher(Store &store, QObject *parent = nullptr);
 
     static StatusReport report(const Store &store);
+    // Calls `changed` on every Store change that can move the report.
+    static void onChange(Store &store, QObject *context, const std::function<void()> &changed);
 
     // Takes the socket over; it is dropped when the watcher hangs up or stops reading.
     void addWatcher(QLocalSocket *socket);

@@ -72,14 +72,10 @@ void StatusWatch::runEngine()
 {
     if (m_store) return;
     m_store = &m_engine();
-    for (const auto signal :
-         {&Store::titleChanged, &Store::errorChanged, &Store::loadingChanged, &Store::restoringChanged,
-          &Store::userChanged, &Store::updatedAtChanged, &Store::activeWorkspaceIdChanged,
-          &Store::workspacesChanged, &Store::periodChanged})
-        connect(m_store, signal, this, [this] {
-            if (std::exchange(m_scheduled, true)) return;
-            QTimer::singleShot(0, this, &StatusWatch::engineChanged);
-        });
+    StatusPublisher::onChange(*m_store, this, [this] {
+        if (std::exchange(m_scheduled, true)) return;
+        QTimer::singleShot(0, this, &StatusWatch::engineChanged);
+    });
     engineChanged();
 }
 

@@ -467,7 +467,10 @@ void Store::setRoasBaselines(const std::optional<QMap<QString, double>> &baselin
 void Store::updateTitle()
 {
     const QString next = title();
-    if (connected() && m_payload && !m_restoring) m_services.settings->setValue(kLastStatusLine, next);
+    // Only a changed line is written: this runs on every loading and error change.
+    if (connected() && m_payload && !m_restoring &&
+        m_services.settings->value(kLastStatusLine).toString() != next)
+        m_services.settings->setValue(kLastStatusLine, next);
     if (next == m_title) return;
     m_title = next;
     emit titleChanged();

@@ -153,9 +153,9 @@ class tst_NotificationsSettings : public QObject {
         return count;
     }
 
-    void fault(const QJsonObject &spec)
+    void fault(const QJsonObject &what)
     {
-        QJsonObject all = spec;
+        QJsonObject all = what;
         all.insert(QStringLiteral("path"), QStringLiteral("/api/native/rpc"));
         all.insert(QStringLiteral("op"), QStringLiteral("notifications.preferences"));
         QVERIFY(m_sandbox->injectFault(all) > 0);
