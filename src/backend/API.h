@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/ServiceRequest.h"
 #include "records/APIError.h"
 #include "records/AdAccountList.h"
 #include "records/BudgetProgressSetting.h"
@@ -20,6 +21,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -40,8 +42,10 @@ public:
     // The process-wide client on the shared cookie jar and snapshot cache.
     static API *shared();
 
-    // `network` and `snapshots` are not owned.
-    API(QNetworkAccessManager *network, SnapshotClient *snapshots, QObject *parent = nullptr);
+    // `network` and `snapshots` are not owned. A request with no data for `timeout` fails as timed out.
+    API(QNetworkAccessManager *network, SnapshotClient *snapshots,
+        std::chrono::milliseconds timeout = std::chrono::milliseconds(ServiceRequest::timeoutMs),
+        QObject *parent = nullptr);
 
     // Authentication.
     QCoro::Task<User> exchange(QUrl base, QString code, QString verifier);
@@ -98,4 +102,5 @@ private:
 
     QNetworkAccessManager *m_network;
     SnapshotClient *m_snapshots;
+    std::chrono::milliseconds m_timeout;
 };

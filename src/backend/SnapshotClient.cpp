@@ -211,9 +211,9 @@ SnapshotClient *SnapshotClient::shared()
 }
 
 SnapshotClient::SnapshotClient(QNetworkAccessManager *network, QString directory, QSettings *settings,
-                               QObject *parent)
+                               std::chrono::milliseconds timeout, QObject *parent)
     : QObject(parent), m_network(network), m_settings(settings),
-      m_directory(QDir::cleanPath(QDir(directory).absolutePath()))
+      m_directory(QDir::cleanPath(QDir(directory).absolutePath())), m_timeout(timeout)
 {}
 
 QByteArray SnapshotClient::serializeParams(const QJsonObject &params)
@@ -283,6 +283,7 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
 
     QNetworkRequest request = ServiceRequest::make(url);
+    request.setTransferTimeout(int(m_timeout.count()));
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/ServiceRequest.h"
 #include "records/DecodeError.h"
 
 #include <QByteArray>
@@ -11,6 +12,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
+#include <chrono>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -44,8 +46,10 @@ public:
     // profile named by the application's name.
     static SnapshotClient *shared();
 
-    // `network` and `settings` are not owned. `directory` is the disk cache folder.
+    // `network` and `settings` are not owned. `directory` is the disk cache folder. A request with no
+    // data for `timeout` fails as timed out.
     SnapshotClient(QNetworkAccessManager *network, QString directory, QSettings *settings,
+                   std::chrono::milliseconds timeout = std::chrono::milliseconds(ServiceRequest::timeoutMs),
                    QObject *parent = nullptr);
 
     // The current document of a snapshot as JSON bytes, from the cache when the service confirms it
@@ -122,4 +126,5 @@ private:
     std::optional<QStringList> m_diskOrder;
     int m_generation = 0;
     QString m_directory;
+    std::chrono::milliseconds m_timeout;
 };
