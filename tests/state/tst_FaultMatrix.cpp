@@ -311,10 +311,21 @@ private slots:
         }
 
         if (route == QLatin1String("auth me")) {
+            // The check of the login answers once the launch's refresh has its dashboard, and before its table.
+            if (!fault.contains("delayMs")) fault.insert("delayMs", int(timeout.count()) * 2 / 3);
             QVERIFY(sandbox->injectFault(fault) > 0);
             app->settings.sync();
             app.reset();
+            QVERIFY(sandbox->injectFault({{"path", rpcPath},
+                                          {"op", "dashboard.sourcesTable"},
+                                          {"mode", "delay"},
+                                          {"held", true}}) > 0);
+            sandbox->clearRequests();
             auto next = launch();
+            QTRY_COMPARE(sandbox->requests(QStringLiteral("/api/auth/me")).size(), 1);
+            QTRY_COMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 1);
+            if (unauthorized) QTRY_VERIFY(!next->store->connected());
+            sandbox->releaseHeld();
             QVERIFY(next->restored());
             QVERIFY2(showsError(*next->store, shown), qPrintable(next->store->error().value_or(QString())));
             if (unauthorized) {
