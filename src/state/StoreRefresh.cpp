@@ -176,7 +176,8 @@ QCoro::Task<void> Store::refresh(bool lists)
         const Pick pick = co_await fetchPickTask;
         setSourcesLoading(false);
         const QString keyNow = key(effectiveAccounts());
-        if (keyNow == keyBefore) {
+        // Signed out meanwhile (the login check at launch said nobody): the figures are not to be shown.
+        if (keyNow == keyBefore && connected()) {
             if (pick.payload != m_payload || pick.table != m_sourcesTable || m_switchingWorkspace) {
                 setPayload(pick.payload);
                 setSourcesTable(pick.table);
