@@ -166,14 +166,18 @@ QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts
                                   std::optional<QString> template_, std::optional<QString> cards)
 {
     const QJsonObject args = lineArgs(timeframe, accounts, template_, cards);
-    std::optional<QByteArray> document;
-    try {
-        auto revalidateTask = m_snapshots->revalidate(base, lineKind, args);
-        document = co_await revalidateTask;
-    } catch (const SnapshotError &error) {
-        if (error.kind != SnapshotError::Kind::NotFound) throw;
-    }
-    if (document) {
+    // A held document that no longer decodes (left by an older version, or damaged on disk) would be
+    // confirmed as current forever: it is dropped and the whole document fetched once more.
+    for (bool retried = false;; retried = true) {
+        const std::optional<QString> key = m_snapshots->key(lineKind, args);
+        std::optional<QByteArray> document;
+        try {
+            auto revalidateTask = m_snapshots->revalidate(base, lineKind, args);
+            document = co_await revalidateTask;
+        } catch (const SnapshotError &error) {
+            if (error.kind != SnapshotError::Kind::NotFound) throw;
+        }
+        if (!document) break;
         // Decoding a large dashboard is pure work on a copy: off the main thread.
         // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
         QFuture<std::variant<Payload, DecodeError>> decoding =
@@ -185,7 +189,12 @@ QCoro::Task<Payload> API::payload(QUrl base, QString timeframe, QString accounts
                 }
             });
         std::variant<Payload, DecodeError> decoded = co_await decoding;
-        if (auto *error = std::get_if<DecodeError>(&decoded)) throw *error;
+        if (auto *error = std::get_if<DecodeError>(&decoded)) {
+            // Under another scope by now, the document was someone else's.
+            if (retried || !key || m_snapshots->key(lineKind, args) != key) throw *error;
+            m_snapshots->forget(*key);
+            continue;
+        }
         co_return std::get<Payload>(std::move(decoded));
     }
     auto fallback = rpcAs<Payload>(base, lineKind, args);

@@ -448,6 +448,15 @@ std::optional<QString> SnapshotClient::savedScope() const
     return saved.toString();
 }
 
+void SnapshotClient::forget(const QString &key)
+{
+    m_memory.remove(key);
+    m_memoryOrder.removeAll(key);
+    const QString path = file(key);
+    if (m_diskOrder) m_diskOrder->removeAll(path);
+    QFile::remove(path);
+}
+
 void SnapshotClient::clear()
 {
     ++m_generation;

@@ -72,6 +72,8 @@ public:
     int generation() const { return m_generation; }
     QString directory() const { return m_directory; }
 
+    // Forgets one cached snapshot, in memory and on disk.
+    void forget(const QString &key);
     // Forgets scope and every cached snapshot, in memory and on disk.
     void clear();
 
