@@ -31,7 +31,8 @@ public:
     int endAllOf(const QString &userId);
 
     // The hidden token of the sign-in form: a keyed hash of the sign-in the page shows. Only a page this
-    // service served carries it, and a web page elsewhere cannot read ours, so it cannot approve for the user.
+    // service served carries it, and a web page elsewhere cannot read ours, so it cannot approve for the
+    // user.
     QString formToken(const QString &redirect, const QString &challenge, const QString &state) const;
     bool validFormToken(const QString &token, const QString &redirect, const QString &challenge,
                         const QString &state) const;

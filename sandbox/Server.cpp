@@ -74,7 +74,8 @@ Server::Server(const SandboxOptions &options) : m_state(options)
                                                                      httplib::Response &response) {
         if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
         const int status = response.status;
-        send(Reply::error(status, status == 413 ? QString("The request body is larger than %1 bytes.")
+        send(Reply::error(status, status == 413 ? QString("The request body is too large: at most %1 bytes, "
+                                                          "or 8192 for a form.")
                                                       .arg(maxBodyBytes)
                                                 : QString("The request could not be read.")),
              response);

@@ -60,7 +60,8 @@ private slots:
     // The whole browser road: page, button, redirect with code and state, exchange, cookie, "me", logout.
     void browserSignInAndOut()
     {
-        auto page = sandbox->request("GET", "native-auth?" + signInQuery("4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de"));
+        auto page =
+            sandbox->request("GET", "native-auth?" + signInQuery("4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de"));
         QCOMPARE(page.status, 200);
         QVERIFY(page.header("Content-Type").startsWith("text/html"));
         QVERIFY(page.body.contains("demo@marlowfin.test"));
@@ -133,8 +134,8 @@ private slots:
                 form.addQueryItem(field, QString::fromLatin1(QUrl::toPercentEncoding(value)));
         }
 
-        auto answer = sandbox->request("POST", "native-auth/approve", form.toString(QUrl::FullyEncoded).toUtf8(),
-                                       formHeaders);
+        auto answer = sandbox->request("POST", "native-auth/approve",
+                                       form.toString(QUrl::FullyEncoded).toUtf8(), formHeaders);
         QCOMPARE(answer.status, status);
         if (status == 302) {
             QUrlQuery back{QUrl(QString::fromUtf8(answer.header("Location")))};

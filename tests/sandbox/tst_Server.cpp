@@ -2,9 +2,9 @@
 #include "../../sandbox/RequestLog.h"
 #include "SandboxProcess.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
-#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUrlQuery>
@@ -109,7 +109,8 @@ private slots:
         // The query form is checked the same way.
         QUrlQuery query;
         query.addQueryItem("token", QString::fromLatin1(QUrl::toPercentEncoding(token)));
-        QCOMPARE(sandbox->request("GET", "_control/state?" + query.toString(QUrl::FullyEncoded)).status, status);
+        QCOMPARE(sandbox->request("GET", "_control/state?" + query.toString(QUrl::FullyEncoded)).status,
+                 status);
     }
 
     // Only requests addressed to this service by a loopback name are served: a web page that rebinds its
@@ -173,9 +174,9 @@ private slots:
     // The limit is checked against Content-Length, so a body sent in chunks without one is refused.
     void chunkedBodyIsRefused()
     {
-        const QByteArray head = "POST /ingest HTTP/1.1\r\nHost: 127.0.0.1:" +
-                                QByteArray::number(sandbox->baseUrl().port()) +
-                                "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        const QByteArray head =
+            "POST /ingest HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(sandbox->baseUrl().port()) +
+            "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
         QCOMPARE(rawStatus(head + "2\r\n{}\r\n0\r\n\r\n"), 411);
         QVERIFY(sandbox->ingested().isEmpty());
     }
