@@ -1,8 +1,12 @@
 #include "AuthService.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <openssl/crypto.h>
 
 namespace {
 QString base64Url(const QByteArray &bytes)
@@ -14,7 +18,8 @@ QString base64Url(const QByteArray &bytes)
 
 AuthService::AuthService()
     : m_demo{"usr_demo", "demo@marlowfin.test", "Dana Demo", "owner", "customer"},
-      m_other{"usr_sam", "sam@marlowfin.test", "Sam Sample", "member", ""}
+      m_other{"usr_sam", "sam@marlowfin.test", "Sam Sample", "member", ""},
+      m_formKey(randomToken(32).toLatin1())
 {}
 
 const UserInfo *AuthService::user(const QString &id) const
@@ -29,6 +34,28 @@ QString AuthService::randomToken(int bytes)
     QByteArray data(bytes, Qt::Uninitialized);
     QRandomGenerator::system()->generate(data.begin(), data.end());
     return base64Url(data);
+}
+
+QString AuthService::formToken(const QString &redirect, const QString &challenge, const QString &state) const
+{
+    // A JSON array keeps the three fields apart whatever characters they hold.
+    QByteArray signIn = QJsonDocument(QJsonArray{redirect, challenge, state}).toJson(QJsonDocument::Compact);
+    return base64Url(QMessageAuthenticationCode::hash(signIn, m_formKey, QCryptographicHash::Sha256));
+}
+
+bool AuthService::validFormToken(const QString &token, const QString &redirect, const QString &challenge,
+                                 const QString &state) const
+{
+    return sameSecret(token, formToken(redirect, challenge, state));
+}
+
+bool AuthService::sameSecret(const QString &given, const QString &expected)
+{
+    const QByteArray a = given.toUtf8();
+    const QByteArray b = expected.toUtf8();
+    // The length of a token is no secret; its bytes are, so all of them are compared every time.
+    if (a.size() != b.size() || b.isEmpty()) return false;
+    return CRYPTO_memcmp(a.constData(), b.constData(), size_t(b.size())) == 0;
 }
 
 QString AuthService::challengeFor(const QString &verifier)

@@ -30,6 +30,15 @@ public:
     bool end(const QString &token);
     int endAllOf(const QString &userId);
 
+    // The hidden token of the sign-in form: a keyed hash of the sign-in the page shows. Only a page this
+    // service served carries it, and a web page elsewhere cannot read ours, so it cannot approve for the
+    // user.
+    QString formToken(const QString &redirect, const QString &challenge, const QString &state) const;
+    bool validFormToken(const QString &token, const QString &redirect, const QString &challenge,
+                        const QString &state) const;
+
+    // Compares a presented secret with the expected one in a time that does not depend on where they differ.
+    static bool sameSecret(const QString &given, const QString &expected);
     static QString challengeFor(const QString &verifier);
     static bool wellFormedVerifier(const QString &verifier);
     static bool wellFormedChallenge(const QString &challenge);
@@ -44,6 +53,7 @@ private:
 
     UserInfo m_demo;
     UserInfo m_other;
+    QByteArray m_formKey;
     QHash<QString, Code> m_codes;
     QHash<QString, Session> m_sessions;
 };

@@ -25,6 +25,11 @@ QJsonObject ControlApi::status() const
     };
 }
 
+bool ControlApi::authorised(const QString &token) const
+{
+    return AuthService::sameSecret(token, m_state.controlToken);
+}
+
 Reply ControlApi::handle(const QString &method, const QString &action, const QByteArray &body,
                          const QUrlQuery &query)
 {
@@ -86,7 +91,7 @@ Reply ControlApi::handle(const QString &method, const QString &action, const QBy
         return Reply::json(200, QJsonObject{{"code", m_state.auth.issueCode(challenge, userId, now)}});
     }
     if (method == "POST" && action == "alert") return Reply::json(200, m_state.alerts.inject(request, now));
-    if (method == "GET" && action == "ingest") return Reply::json(200, m_state.ingested);
+    if (method == "GET" && action == "ingest") return Reply::json(200, m_state.ingested.batches());
     if (method == "POST" && action == "accounts") {
         int count = request.value("count").toInt(0);
         if (count < 1 || count > 5000) return Reply::error(400, "\"count\" must be 1 to 5000");

@@ -14,6 +14,8 @@ public:
 
     explicit ControlApi(ServiceState &state) : m_state(state) {}
 
+    // Whether the caller presented the control token (compared in constant time).
+    bool authorised(const QString &token) const;
     Reply handle(const QString &method, const QString &action, const QByteArray &body,
                  const QUrlQuery &query);
 

@@ -61,13 +61,61 @@ Server::Server(const SandboxOptions &options) : m_state(options)
 {
     // Idle connections are closed soon, so a stop never waits long for a client that keeps one open.
     m_http.set_keep_alive_timeout(2);
+    // The head and body of an answer go out in separate writes; without this the body waits for the
+    // client's delayed acknowledgement of the head.
+    m_http.set_tcp_nodelay(true);
+    m_http.set_payload_max_length(maxBodyBytes);
+    m_http.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        return admit(request, response) ? httplib::Server::HandlerResponse::Unhandled
+                                        : httplib::Server::HandlerResponse::Handled;
+    });
+    // Answers the library makes itself (a body over the limit, an unreadable request) get a message too.
+    m_http.set_error_handler(httplib::Server::HandlerWithResponse([](const httplib::Request &,
+                                                                     httplib::Response &response) {
+        if (!response.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
+        const int status = response.status;
+        send(Reply::error(status, status == 413 ? QString("The request body is too large: at most %1 bytes, "
+                                                          "or 8192 for a form.")
+                                                      .arg(maxBodyBytes)
+                                                : QString("The request could not be read.")),
+             response);
+        return httplib::Server::HandlerResponse::Handled;
+    }));
     routes();
 }
 
 int Server::bind(int port)
 {
-    if (port == 0) return m_http.bind_to_any_port("127.0.0.1");
-    return m_http.bind_to_port("127.0.0.1", port) ? port : -1;
+    m_port = port == 0 ? m_http.bind_to_any_port("127.0.0.1")
+                       : (m_http.bind_to_port("127.0.0.1", port) ? port : -1);
+    return m_port;
+}
+
+bool Server::servesHost(const QString &host, int port)
+{
+    // A web page can make its own name resolve to 127.0.0.1 (DNS rebinding) and so read our answers as
+    // its own origin; the Host header it sends still carries its name, and that is what is refused here.
+    const QString name = host.toLower();
+    const QString suffix = ":" + QString::number(port);
+    for (const char *loopback : {"127.0.0.1", "localhost"})
+        if (name == loopback + suffix || (port == 80 && name == loopback)) return true;
+    return false;
+}
+
+bool Server::admit(const httplib::Request &request, httplib::Response &response) const
+{
+    if (!servesHost(text(request.get_header_value("Host")), m_port)) {
+        send(Reply::error(421, "This service answers only to 127.0.0.1 and localhost on its own port."),
+             response);
+    } else if (request.get_header_value("Transfer-Encoding").find("chunked") != std::string::npos) {
+        // The body limit is checked against Content-Length, which a chunked request does not have.
+        send(Reply::error(411, "Send the request body with a Content-Length."), response);
+    } else {
+        return true;
+    }
+    // The body was not read, so the connection cannot carry another request.
+    response.set_header("Connection", "close");
+    return false;
 }
 
 bool Server::run()
@@ -231,12 +279,7 @@ void Server::routes()
     });
 
     auto ingest = [this](const httplib::Request &request) {
-        QByteArray body = QByteArray::fromStdString(request.body);
-        QJsonDocument doc = QJsonDocument::fromJson(body);
-        QJsonValue batch = doc.isObject()  ? QJsonValue(doc.object())
-                           : doc.isArray() ? QJsonValue(doc.array())
-                                           : QJsonValue(QString::fromUtf8(body));
-        m_state.ingested.append(QJsonObject{{"path", text(request.path)}, {"batch", batch}});
+        m_state.ingested.record(text(request.path), QByteArray::fromStdString(request.body));
         return Reply::json(200, QJsonObject{{"status", 1}});
     };
     route("POST", "/ingest", ingest);
@@ -246,9 +289,10 @@ void Server::routes()
         return [this, method](const httplib::Request &request) {
             QString token = text(request.get_header_value(ControlApi::tokenHeader));
             if (token.isEmpty()) token = param(request, "token").value_or(QString());
-            if (token != m_state.controlToken) return Reply::error(404, "Not found");
-            return ControlApi(m_state).handle(method, text(request.matches[1]),
-                                              QByteArray::fromStdString(request.body), queryOf(request));
+            ControlApi api(m_state);
+            if (!api.authorised(token)) return Reply::error(404, "Not found");
+            return api.handle(method, text(request.matches[1]), QByteArray::fromStdString(request.body),
+                              queryOf(request));
         };
     };
     for (const char *method : {"GET", "POST", "DELETE"})

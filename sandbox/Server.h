@@ -9,8 +9,11 @@
 #include <memory>
 
 // The HTTP side: binds to 127.0.0.1, routes every endpoint, records requests and applies injected faults.
+// It answers only requests addressed to a loopback name on its port, with bodies up to `maxBodyBytes`.
 class Server {
 public:
+    static constexpr std::size_t maxBodyBytes = 1024 * 1024;
+
     explicit Server(const SandboxOptions &options);
 
     // Binds the port (0 picks a free one); returns the port, or -1 when binding failed.
@@ -26,6 +29,9 @@ public:
 private:
     using Handler = std::function<Reply(const httplib::Request &)>;
 
+    static bool servesHost(const QString &host, int port);
+    // Refuses, before the body is read, requests for another host and bodies whose size is not announced.
+    bool admit(const httplib::Request &request, httplib::Response &response) const;
     void routes();
     void route(const char *method, const char *pattern, Handler handler);
     void serve(const httplib::Request &request, httplib::Response &response, const Handler &handler);
@@ -35,4 +41,5 @@ private:
     ServiceState m_state;
     UpdateFeed m_updates;
     httplib::Server m_http;
+    int m_port = -1;
 };

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "Dataset.h"
 #include "FaultInjector.h"
+#include "IngestLog.h"
 #include "RequestLog.h"
 #include "SandboxOptions.h"
 #include "SnapshotPublisher.h"
@@ -34,7 +35,7 @@ struct ServiceState {
     AlertFeed alerts;
     RequestLog requests;
     FaultInjector faults;
-    QJsonArray ingested;
+    IngestLog ingested;
     QHash<QString, WorkspaceSettings> settings;
 
     // The service time figures are read at: the current snapshot version's, so snapshots and RPC answers

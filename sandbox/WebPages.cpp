@@ -91,8 +91,10 @@ Reply WebPages::signInPage(const QUrlQuery &query) const
 
     const UserInfo &user = m_state.auth.demoUser();
     QString hidden;
-    for (const auto &[name, value] :
-         {std::pair{"redirect_uri", redirect}, {"challenge", challenge}, {"state", state}})
+    for (const auto &[name, value] : {std::pair{"redirect_uri", redirect},
+                                      {"challenge", challenge},
+                                      {"state", state},
+                                      {"form_token", m_state.auth.formToken(redirect, challenge, state)}})
         hidden += QString("<input type=\"hidden\" name=\"%1\" value=\"%2\">").arg(name, escape(value));
     QUrl cancel(redirect);
     QUrlQuery cancelQuery(cancel);
@@ -121,6 +123,14 @@ Reply WebPages::approve(const QUrlQuery &form)
     if (!allowedRedirect(redirect) || !AuthService::wellFormedChallenge(challenge) || state.isEmpty())
         return page(400, "Sign-in failed",
                     "<h1>Sign-in failed</h1><p>The sign-in request is incomplete.</p>");
+    // A page elsewhere could post this form in the user's browser; only our own page knows the token.
+    if (!m_state.auth.validFormToken(form.queryItemValue("form_token", QUrl::FullyDecoded), redirect,
+                                     challenge, state))
+        return page(
+            403, "Sign-in refused",
+            "<h1>Sign-in refused</h1><p>This approval did not come from the sign-in page of this "
+            "service, so nobody was signed in.</p><p class=\"muted\">Start the sign-in again from the "
+            "Marlowfin menu bar app.</p>");
     QString code = m_state.auth.issueCode(challenge, m_state.auth.demoUser().id, m_state.clock.now());
     QUrl back(redirect);
     QUrlQuery query(back);

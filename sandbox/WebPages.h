@@ -13,7 +13,8 @@ public:
 
     Reply index() const;
     Reply signInPage(const QUrlQuery &query) const;
-    // The sign-in page's button: issues a one-time code and sends the browser back to the app.
+    // The sign-in page's button: issues a one-time code and sends the browser back to the app. Refused (403)
+    // unless the form carries the page's hidden token.
     Reply approve(const QUrlQuery &form);
     Reply dashboard(const Session *session);
     static std::optional<Reply> logo(const QString &path);

@@ -1,4 +1,5 @@
 #include "SandboxProcess.h"
+#include "SignInPage.h"
 #include "records/MeResponse.h"
 
 #include <QCryptographicHash>
@@ -20,6 +21,17 @@ QString cookieOf(const SandboxProcess::Response &response)
 {
     return QString::fromUtf8(response.header("Set-Cookie")).section(';', 0, 0);
 }
+
+QString signInQuery(const QString &state)
+{
+    QUrlQuery query;
+    query.addQueryItem("redirect_uri", "marlowfin-menubar://auth");
+    query.addQueryItem("challenge", rfcChallenge);
+    query.addQueryItem("state", state);
+    return query.toString(QUrl::FullyEncoded);
+}
+
+const QList<QPair<QByteArray, QByteArray>> formHeaders{{"Content-Type", "application/x-www-form-urlencoded"}};
 } // namespace
 
 class tst_AuthService : public QObject {
@@ -48,23 +60,15 @@ private slots:
     // The whole browser road: page, button, redirect with code and state, exchange, cookie, "me", logout.
     void browserSignInAndOut()
     {
-        QUrlQuery query;
-        query.addQueryItem("redirect_uri", "marlowfin-menubar://auth");
-        query.addQueryItem("challenge", rfcChallenge);
-        query.addQueryItem("state", "4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de");
-        auto page = sandbox->request("GET", "native-auth?" + query.toString(QUrl::FullyEncoded));
+        auto page =
+            sandbox->request("GET", "native-auth?" + signInQuery("4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de"));
         QCOMPARE(page.status, 200);
         QVERIFY(page.header("Content-Type").startsWith("text/html"));
         QVERIFY(page.body.contains("demo@marlowfin.test"));
         QVERIFY(page.body.contains("<button"));
 
-        QUrlQuery form;
-        form.addQueryItem("redirect_uri", "marlowfin-menubar://auth");
-        form.addQueryItem("challenge", rfcChallenge);
-        form.addQueryItem("state", "4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de");
-        auto approved =
-            sandbox->request("POST", "native-auth/approve", form.toString(QUrl::FullyEncoded).toUtf8(),
-                             {{"Content-Type", "application/x-www-form-urlencoded"}});
+        auto approved = sandbox->request("POST", "native-auth/approve",
+                                         signInApproval(QString::fromUtf8(page.body)), formHeaders);
         QCOMPARE(approved.status, 302);
         QUrl back(QString::fromUtf8(approved.header("Location")));
         QCOMPARE(back.scheme(), "marlowfin-menubar");
@@ -88,6 +92,59 @@ private slots:
         QCOMPARE(sandbox->request("POST", "api/auth/logout", "{}", {}, cookie).status, 200);
         QCOMPARE(sandbox->request("GET", "api/auth/me", {}, {}, cookie).status, 401);
         QCOMPARE(sandbox->rpc(cookie, "workspaces.list").status, 401);
+    }
+
+    // The approve form carries a hidden token of its page, so a page elsewhere cannot sign the user in by
+    // posting the form in their browser.
+    void approveNeedsThePageToken_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value"); // empty: the field is left out
+        QTest::addColumn<int>("status");
+        QTest::newRow("page's own form") << QString() << QString() << 302;
+        QTest::newRow("no token") << "form_token" << QString() << 403;
+        QTest::newRow("made-up token") << "form_token" << QString(43, 'A') << 403;
+        QTest::newRow("another sign-in's token") << "form_token"
+                                                 << "other page" << 403;
+        QTest::newRow("state changed") << "state"
+                                       << "forged-state" << 403;
+        QTest::newRow("redirect changed") << "redirect_uri"
+                                          << "http://127.0.0.1:9/cb" << 403;
+    }
+
+    void approveNeedsThePageToken()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(int, status);
+        auto page = sandbox->request("GET", "native-auth?" + signInQuery("state-one"));
+        QCOMPARE(page.status, 200);
+        QUrlQuery form(QString::fromUtf8(signInApproval(QString::fromUtf8(page.body))));
+        QCOMPARE(form.queryItems().size(), 4);
+        QVERIFY(!form.queryItemValue("form_token").isEmpty());
+        if (value == "other page") {
+            auto other = sandbox->request("GET", "native-auth?" + signInQuery("state-two"));
+            value = QUrlQuery(QString::fromUtf8(signInApproval(QString::fromUtf8(other.body))))
+                        .queryItemValue("form_token", QUrl::FullyDecoded);
+            QVERIFY(value != form.queryItemValue("form_token", QUrl::FullyDecoded));
+        }
+        if (!field.isEmpty()) {
+            form.removeAllQueryItems(field);
+            if (!value.isEmpty())
+                form.addQueryItem(field, QString::fromLatin1(QUrl::toPercentEncoding(value)));
+        }
+
+        auto answer = sandbox->request("POST", "native-auth/approve",
+                                       form.toString(QUrl::FullyEncoded).toUtf8(), formHeaders);
+        QCOMPARE(answer.status, status);
+        if (status == 302) {
+            QUrlQuery back{QUrl(QString::fromUtf8(answer.header("Location")))};
+            QCOMPARE(exchange(back.queryItemValue("code"), rfcVerifier).status, 200);
+        } else {
+            QVERIFY(answer.header("Location").isEmpty());
+            QVERIFY(answer.header("Content-Type").startsWith("text/html"));
+            QVERIFY(answer.body.contains("did not come from the sign-in page"));
+        }
     }
 
     void exchangeRefusals_data()
@@ -166,7 +223,7 @@ private slots:
         QCOMPARE(sandbox->request("GET", "native-auth?" + query.toString(QUrl::FullyEncoded)).status, 400);
         QCOMPARE(sandbox
                      ->request("POST", "native-auth/approve", query.toString(QUrl::FullyEncoded).toUtf8(),
-                               {{"Content-Type", "application/x-www-form-urlencoded"}})
+                               formHeaders)
                      .status,
                  400);
     }

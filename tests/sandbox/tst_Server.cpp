@@ -1,14 +1,44 @@
+#include "../../sandbox/IngestLog.h"
+#include "../../sandbox/RequestLog.h"
 #include "SandboxProcess.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTest>
+#include <QUrlQuery>
+
+namespace {
+// The largest request body the service reads.
+constexpr int bodyLimit = 1024 * 1024;
+
+// An ingest batch of exactly `size` bytes that says which one it was.
+QByteArray numberedBatch(int n, int size)
+{
+    QByteArray head = R"({"n":)" + QByteArray::number(n) + R"(,"pad":")";
+    return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+}
+} // namespace
 
 class tst_Server : public QObject {
     Q_OBJECT
 
     SandboxProcess *sandbox = nullptr;
     QString cookie;
+
+    // Writes a request as it stands, for what the HTTP helpers always tidy up, and returns the status.
+    int rawStatus(const QByteArray &request)
+    {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, quint16(sandbox->baseUrl().port()));
+        if (!socket.waitForConnected(10000)) return -1;
+        socket.write(request);
+        while (!socket.canReadLine() && socket.waitForReadyRead(10000)) {
+        }
+        const QList<QByteArray> statusLine = socket.readLine().split(' ');
+        return statusLine.size() > 1 ? statusLine[1].toInt() : 0;
+    }
 
 private slots:
     void init()
@@ -49,18 +79,106 @@ private slots:
 
     void controlNeedsTheToken_data()
     {
-        QTest::addColumn<QByteArray>("token");
-        QTest::newRow("none") << QByteArray();
-        QTest::newRow("wrong") << QByteArray("0123456789abcdef0123456789abcdef");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::newRow("right") << "right" << 200;
+        QTest::newRow("none") << "none" << 404;
+        QTest::newRow("unrelated") << "unrelated" << 404;
+        QTest::newRow("first part of it") << "prefix" << 404;
+        QTest::newRow("with more after it") << "longer" << 404;
+        QTest::newRow("last character changed") << "changed" << 404;
+        QTest::newRow("other case") << "case" << 404;
     }
 
     void controlNeedsTheToken()
     {
-        QFETCH(QByteArray, token);
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        const QString right = sandbox->token();
+        QString token = how == "right"    ? right
+                        : how == "none"   ? QString()
+                        : how == "prefix" ? right.chopped(1)
+                        : how == "longer" ? right + "A"
+                        : how == "case"   ? right.toUpper() == right ? right.toLower() : right.toUpper()
+                                          : QString(right.size(), 'Z');
+        if (how == "changed") token = right.chopped(1) + (right.endsWith('A') ? 'B' : 'A');
         QList<QPair<QByteArray, QByteArray>> headers;
-        if (!token.isEmpty()) headers.append({"x-control-token", token});
-        QCOMPARE(sandbox->request("GET", "_control/state", {}, headers).status, 404);
-        QCOMPARE(sandbox->request("POST", "_control/session", "{}", headers).status, 404);
+        if (!token.isEmpty()) headers.append({"x-control-token", token.toUtf8()});
+        QCOMPARE(sandbox->request("GET", "_control/state", {}, headers).status, status);
+        QCOMPARE(sandbox->request("POST", "_control/session", "{}", headers).status, status);
+        // The query form is checked the same way.
+        QUrlQuery query;
+        query.addQueryItem("token", QString::fromLatin1(QUrl::toPercentEncoding(token)));
+        QCOMPARE(sandbox->request("GET", "_control/state?" + query.toString(QUrl::FullyEncoded)).status,
+                 status);
+    }
+
+    // Only requests addressed to this service by a loopback name are served: a web page that rebinds its
+    // own name to 127.0.0.1 still sends that name.
+    void answersOnlyItsOwnHost_data()
+    {
+        QTest::addColumn<QString>("host"); // %1: the service's port
+        QTest::addColumn<bool>("served");
+        QTest::newRow("address") << "127.0.0.1:%1" << true;
+        QTest::newRow("localhost") << "localhost:%1" << true;
+        QTest::newRow("localhost in capitals") << "LOCALHOST:%1" << true;
+        QTest::newRow("rebound name") << "rebind.example:%1" << false;
+        QTest::newRow("name starting like localhost") << "localhost.rebind.example:%1" << false;
+        QTest::newRow("port followed by more") << "127.0.0.1:%1.rebind.example" << false;
+        QTest::newRow("another port") << "127.0.0.1:1%1" << false;
+        QTest::newRow("no port") << "127.0.0.1" << false;
+        QTest::newRow("IPv6 loopback, not listened on") << "[::1]:%1" << false;
+    }
+
+    void answersOnlyItsOwnHost()
+    {
+        QFETCH(QString, host);
+        QFETCH(bool, served);
+        const QByteArray hostHeader = host.arg(sandbox->baseUrl().port()).toUtf8();
+        QCOMPARE(sandbox->request("GET", "", {}, {{"Host", hostHeader}}).status, served ? 200 : 421);
+        auto posted = sandbox->request("POST", "ingest", R"({"event":"x"})", {{"Host", hostHeader}});
+        QCOMPARE(posted.status, served ? 200 : 421);
+        QVERIFY(posted.json()["message"].isString() || served);
+        // A refused request reaches no handler.
+        QCOMPARE(sandbox->ingested().size(), served ? 1 : 0);
+    }
+
+    void requestWithoutHostIsRefused()
+    {
+        QCOMPARE(rawStatus("GET / HTTP/1.0\r\n\r\n"), 421);
+        const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(sandbox->baseUrl().port());
+        QCOMPARE(rawStatus("GET / HTTP/1.0\r\n" + host + "\r\n\r\n"), 200);
+    }
+
+    void requestBodiesAreBounded_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("status");
+        QTest::newRow("at the limit") << bodyLimit << 200;
+        QTest::newRow("one byte over") << bodyLimit + 1 << 413;
+        QTest::newRow("far over") << 8 * bodyLimit << 413;
+    }
+
+    void requestBodiesAreBounded()
+    {
+        QFETCH(int, size);
+        QFETCH(int, status);
+        auto answer = sandbox->request("POST", "ingest", numberedBatch(1, size));
+        QCOMPARE(answer.status, status);
+        QVERIFY(answer.json()["message"].isString() || status == 200);
+        QCOMPARE(sandbox->ingested().size(), status == 200 ? 1 : 0);
+        // The connection's next request is read correctly.
+        QCOMPARE(sandbox->rpc(cookie, "workspaces.list").status, 200);
+    }
+
+    // The limit is checked against Content-Length, so a body sent in chunks without one is refused.
+    void chunkedBodyIsRefused()
+    {
+        const QByteArray head =
+            "POST /ingest HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(sandbox->baseUrl().port()) +
+            "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+        QCOMPARE(rawStatus(head + "2\r\n{}\r\n0\r\n\r\n"), 411);
+        QVERIFY(sandbox->ingested().isEmpty());
     }
 
     void faults_data()
@@ -184,6 +302,40 @@ private slots:
         QCOMPARE(kept.size(), 1);
         QCOMPARE(kept[0].toObject()["batch"].toObject()["batch"].toArray()[0].toObject()["event"].toString(),
                  "app_started");
+    }
+
+    // Kept batches stay within a count and a size, the oldest going first.
+    void ingestKeepsTheNewest_data()
+    {
+        QTest::addColumn<int>("batchSize");
+        QTest::addColumn<int>("posted");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("by count") << 40 << int(IngestLog::maxBatches) + 3 << int(IngestLog::maxBatches);
+        QTest::newRow("by size") << 500000 << 10 << int(IngestLog::maxBytes / 500000);
+    }
+
+    void ingestKeepsTheNewest()
+    {
+        QFETCH(int, batchSize);
+        QFETCH(int, posted);
+        QFETCH(int, kept);
+        for (int n = 0; n < posted; ++n)
+            QCOMPARE(sandbox->request("POST", "ingest", numberedBatch(n, batchSize)).status, 200);
+        QJsonArray batches = sandbox->ingested();
+        QCOMPARE(batches.size(), kept);
+        QCOMPARE(batches.first()["batch"]["n"].toInt(), posted - kept);
+        QCOMPARE(batches.last()["batch"]["n"].toInt(), posted - 1);
+    }
+
+    void requestLogIsBoundedBySize()
+    {
+        const int size = 500000;
+        const int posted = int(RequestLog::maxBodyBytes / size) + 3;
+        for (int n = 0; n < posted; ++n)
+            sandbox->request("POST", "nowhere", numberedBatch(n, size));
+        QJsonArray seen = sandbox->requests("/nowhere");
+        QCOMPARE(seen.size(), int(RequestLog::maxBodyBytes / size));
+        QCOMPARE(QJsonDocument::fromJson(seen.last()["body"].toString().toUtf8())["n"].toInt(), posted - 1);
     }
 
     void manyAccountsAnswerQuickly()

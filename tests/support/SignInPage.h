@@ -5,8 +5,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-// The sandbox's sign-in page as a browser would submit it: its hidden fields, form-encoded for a POST
-// to "/native-auth/approve".
+// The sandbox's sign-in page as a browser would submit it: all its hidden fields, the page's token among
+// them, form-encoded for a POST to "/native-auth/approve".
 inline QByteArray signInApproval(const QString &page)
 {
     const auto unescapeHtml = [](QString text) {
