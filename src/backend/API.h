@@ -1,5 +1,6 @@
 #pragma once
 
+#include "backend/ServiceRequest.h"
 #include "records/APIError.h"
 #include "records/AdAccountList.h"
 #include "records/BudgetProgressSetting.h"
@@ -40,8 +41,9 @@ public:
     // The process-wide client on the shared cookie jar and snapshot cache.
     static API *shared();
 
-    // `network` and `snapshots` are not owned.
-    API(QNetworkAccessManager *network, SnapshotClient *snapshots, QObject *parent = nullptr);
+    // `network` and `snapshots` are not owned. `limits` bound every request of the API's own.
+    API(QNetworkAccessManager *network, SnapshotClient *snapshots, ServiceRequest::Limits limits = {},
+        QObject *parent = nullptr);
 
     // Authentication.
     QCoro::Task<User> exchange(QUrl base, QString code, QString verifier);
@@ -98,4 +100,5 @@ private:
 
     QNetworkAccessManager *m_network;
     SnapshotClient *m_snapshots;
+    ServiceRequest::Limits m_limits;
 };
