@@ -42,12 +42,14 @@ public:
                       "\r\n" + headers + "\r\n" + body);
     }
 
-    // Writes `chunk` every `intervalMs` until the socket goes.
+    // Writes `chunk` every `intervalMs`, and hangs up after ten seconds so that a client that never
+    // gives up still ends (with the wrong error).
     static void drip(QTcpSocket *socket, const QByteArray &chunk, int intervalMs)
     {
         auto *timer = new QTimer(socket);
         connect(timer, &QTimer::timeout, socket, [socket, chunk] { socket->write(chunk); });
         timer->start(intervalMs);
+        QTimer::singleShot(10'000, socket, [socket] { socket->abort(); });
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "backend/API.h"
 #include "backend/ServiceRequest.h"
 #include "backend/SnapshotClient.h"
+#include "records/Failure.h"
 #include "records/TransportError.h"
 
 #include <QNetworkAccessManager>
@@ -51,12 +52,20 @@ QByteArray goodBody(bool rpc, qsizetype size)
     return body;
 }
 
-std::optional<TransportError> transportError(QCoro::Task<void> &&task)
+// How a call failed: what the user is told, and the network error when it was a TransportError.
+struct Failed {
+    QString description;
+    int networkError = -1;
+};
+
+std::optional<Failed> failureOf(QCoro::Task<void> &&task)
 {
     try {
         wait(std::move(task));
     } catch (const TransportError &error) {
-        return error;
+        return Failed{error.description(), error.networkError};
+    } catch (const Failure &error) {
+        return Failed{error.description()};
     }
     return std::nullopt;
 }
@@ -94,9 +103,9 @@ private slots:
             ScriptedServer::drip(socket, " ", 20);
         });
         Clients clients({.deadline = 300ms});
-        const auto error = transportError(clients.call(rpc, server.baseUrl()));
+        const auto error = failureOf(clients.call(rpc, server.baseUrl()));
         QVERIFY(error);
-        QCOMPARE(error->description(), ServiceRequest::tooSlow);
+        QCOMPARE(error->description, ServiceRequest::tooSlow);
         QCOMPARE(error->networkError, int(QNetworkReply::TimeoutError));
     }
 
@@ -126,14 +135,14 @@ private slots:
             socket->write("HTTP/1.1 200 OK\r\n" + head + "\r\n");
             ScriptedServer::drip(socket, QByteArray(16 * 1024, ' '), 1);
         });
-        Clients clients({.deadline = 20s, .maxBodyBytes = cap});
-        const auto error = transportError(clients.call(rpc, server.baseUrl()));
+        Clients clients({.maxBodyBytes = cap});
+        const auto error = failureOf(clients.call(rpc, server.baseUrl()));
         if (!refused) {
-            QVERIFY2(!error, error ? qPrintable(error->description()) : "");
+            QVERIFY2(!error, error ? qPrintable(error->description) : "");
             return;
         }
         QVERIFY(error);
-        QCOMPARE(error->description(), ServiceRequest::tooLarge);
+        QCOMPARE(error->description, ServiceRequest::tooLarge);
     }
 
     void redirects_data()
@@ -171,14 +180,9 @@ private slots:
             QCOMPARE(origin.requests().last().target, QByteArray("/moved/token"));
             QCOMPARE(origin.requests().last().body, origin.requests().first().body);
         } else {
-            std::optional<TransportError> error;
-            try {
-                wait(std::move(exchange));
-            } catch (const TransportError &thrown) {
-                error = thrown;
-            }
+            const auto error = failureOf([&]() -> QCoro::Task<void> { co_await exchange; }());
             QVERIFY(error);
-            QCOMPARE(error->description(), ServiceRequest::redirectedAway);
+            QCOMPARE(error->description, ServiceRequest::redirectedAway);
             QCOMPARE(origin.requests().size(), 1);
         }
         QVERIFY(elsewhere.requests().isEmpty());
