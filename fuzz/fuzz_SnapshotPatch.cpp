@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const std::optional<QJsonValue> result = SnapshotPatch::apply(*document, patch->toArray());
     if (!result) return 0;
-    const QByteArray written = result->isArray() ? QJsonDocument(result->toArray()).toJson(QJsonDocument::Compact)
-                             : result->isObject() ? QJsonDocument(result->toObject()).toJson(QJsonDocument::Compact)
-                                                  : QByteArray();
+    const QByteArray written =
+        result->isArray()    ? QJsonDocument(result->toArray()).toJson(QJsonDocument::Compact)
+        : result->isObject() ? QJsonDocument(result->toObject()).toJson(QJsonDocument::Compact)
+                             : QByteArray();
     // Every byte of the result comes from the two texts, apart from what the growth budget allows:
     // a few bytes per padding null or created member. Writing out may spell a number or a key longer
     // than its source did, hence the factor.

@@ -47,7 +47,8 @@ struct Clients {
 // What either client takes as a good answer, padded with spaces to `size` bytes.
 QByteArray goodBody(bool rpc, qsizetype size)
 {
-    QByteArray body = rpc ? QByteArray(R"({"data":null})") : QByteArray(R"({"version":1,"build":"b","data":{}})");
+    QByteArray body =
+        rpc ? QByteArray(R"({"data":null})") : QByteArray(R"({"version":1,"build":"b","data":{}})");
     body.append(QByteArray(qMax<qsizetype>(0, size - body.size()), ' '));
     return body;
 }
@@ -99,7 +100,8 @@ private slots:
         QFETCH(bool, rpc);
         // A byte at a time keeps the transfer timeout quiet for ever.
         ScriptedServer server([](QTcpSocket *socket, const ScriptedServer::Request &) {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100000\r\n\r\n{");
             ScriptedServer::drip(socket, " ", 20);
         });
         Clients clients({.deadline = 300ms});
@@ -170,10 +172,12 @@ private slots:
                 ScriptedServer::reply(socket, "200 OK", meBody);
             else
                 ScriptedServer::reply(socket, status, {},
-                                      "Location: " + (sameOrigin ? QByteArray("/moved/token") : away) + "\r\n");
+                                      "Location: " + (sameOrigin ? QByteArray("/moved/token") : away) +
+                                          "\r\n");
         });
         Clients clients;
-        auto exchange = clients.api.exchange(origin.baseUrl(), QStringLiteral("code-1"), QStringLiteral("verifier-1"));
+        auto exchange =
+            clients.api.exchange(origin.baseUrl(), QStringLiteral("code-1"), QStringLiteral("verifier-1"));
         if (sameOrigin) {
             QCOMPARE(wait(std::move(exchange)).id, QStringLiteral("usr_1"));
             QCOMPARE(origin.requests().size(), 2);

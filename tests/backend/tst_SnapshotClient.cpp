@@ -393,11 +393,15 @@ private slots:
         auto f = signedIn();
         wait(f->snapshots->revalidate(base(), kind, params()));
         const auto held = *f->snapshots->load(*f->snapshots->key(kind, params()));
-        const QJsonObject delta{{"kind", "delta"},     {"baseVersion", held.version}, {"build", held.build},
-                                {"version", held.version + 1}, {"patch", patch}};
-        m_sandbox->injectFault({{"path", snapshotPath},
-                                {"status", 200},
-                                {"body", QString::fromUtf8(QJsonDocument(delta).toJson(QJsonDocument::Compact))}});
+        const QJsonObject delta{{"kind", "delta"},
+                                {"baseVersion", held.version},
+                                {"build", held.build},
+                                {"version", held.version + 1},
+                                {"patch", patch}};
+        m_sandbox->injectFault(
+            {{"path", snapshotPath},
+             {"status", 200},
+             {"body", QString::fromUtf8(QJsonDocument(delta).toJson(QJsonDocument::Compact))}});
         m_sandbox->clearRequests();
 
         const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));

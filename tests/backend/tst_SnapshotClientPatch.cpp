@@ -116,8 +116,7 @@ private slots:
         // The document is changed in place for speed; a copy held elsewhere (the cache) must not see it.
         const QJsonValue original = json(R"({"a":{"b":[1,{"c":2}]}})");
         const QJsonValue copy = original;
-        const auto result =
-            SnapshotPatch::apply(copy, json(R"([{"p":["a","b",1,"c"],"v":3}])").toArray());
+        const auto result = SnapshotPatch::apply(copy, json(R"([{"p":["a","b",1,"c"],"v":3}])").toArray());
         QVERIFY(result);
         QCOMPARE(text(*result), QByteArray(R"({"a":{"b":[1,{"c":3}]}})"));
         QCOMPARE(text(original), QByteArray(R"({"a":{"b":[1,{"c":2}]}})"));
@@ -153,7 +152,8 @@ private slots:
         };
         const qsizetype step = SnapshotPatch::maxGrowth / 10;
 
-        QTest::newRow("path at the length limit") << QJsonArray{set(path(SnapshotPatch::maxPathLength))} << true;
+        QTest::newRow("path at the length limit")
+            << QJsonArray{set(path(SnapshotPatch::maxPathLength))} << true;
         QTest::newRow("path past the length limit")
             << QJsonArray{set(path(SnapshotPatch::maxPathLength + 1))} << false;
         QTest::newRow("padding up to the budget in many operations") << padded(10, step) << true;
@@ -172,7 +172,8 @@ private slots:
         QTest::newRow("members created on the way past the budget") << created << false;
         QTest::newRow("operations at the limit") << many(SnapshotPatch::maxOperations) << true;
         QTest::newRow("operations past the limit") << many(SnapshotPatch::maxOperations + 1) << false;
-        QTest::newRow("an operation that is not an object") << QJsonArray{set({QStringLiteral("x")}), 1} << false;
+        QTest::newRow("an operation that is not an object")
+            << QJsonArray{set({QStringLiteral("x")}), 1} << false;
     }
 
     void limits()
