@@ -243,6 +243,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     const QUrl base = baseURL();
     const LocalScope::Baselines baselines = m_roasBaselines;
     API *api = m_services.api;
+    // The Store, and the API with it, may be gone whenever this resumes: nothing of either is touched then.
+    QPointer<Store> self(this);
 
     auto tableTask = orNone(api->sourcesTable(base, period, accounts));
 
@@ -253,13 +255,15 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             cachedAll = entry->payload;
         auto deciding = inBackground([=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
         const bool serverNeeded = co_await deciding;
+        if (!self)
+            throw CancellationError();
         if (serverNeeded)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
     }
 
     auto payloadTask = api->payload(base, period, QString(), line, cards);
     const Payload all = co_await payloadTask;
-    if (m_switches != started)
+    if (!self || m_switches != started)
         throw CancellationError();
 
     Payload result = all;
@@ -270,16 +274,22 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
         });
         const std::optional<SourcesTablePayload> allTable = co_await recolouring;
+        if (!self)
+            throw CancellationError();
         m_cache.insert(allKey, CacheEntry{all, allTable, now()});
 
         auto deriving = inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
         const std::optional<Payload> local = co_await deriving;
+        if (!self)
+            throw CancellationError();
         if (local) {
             result = *local;
         } else {
             std::optional<Payload> scoped;
             if (scopedTask)
                 scoped = co_await *scopedTask;
+            if (!self)
+                throw CancellationError();
             if (scoped) {
                 result = *scoped;
             } else {
@@ -300,7 +310,7 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     });
     const std::optional<SourcesTablePayload> table = co_await colouring;
 
-    if (m_switches != started)
+    if (!self || m_switches != started)
         throw CancellationError();
     m_cache.insert(scopedKey, CacheEntry{result, table, now()});
     co_return Pick{result, table};
