@@ -45,9 +45,9 @@ API *API::shared()
     return instance;
 }
 
-API::API(QNetworkAccessManager *network, SnapshotClient *snapshots, std::chrono::milliseconds timeout,
+API::API(QNetworkAccessManager *network, SnapshotClient *snapshots, ServiceRequest::Limits limits,
          QObject *parent)
-    : QObject(parent), m_network(network), m_snapshots(snapshots), m_timeout(timeout)
+    : QObject(parent), m_network(network), m_snapshots(snapshots), m_limits(limits)
 {}
 
 QJsonObject API::periodArgs(const QString &period, const QString &key)
@@ -93,8 +93,7 @@ APIError API::errorFor(int status, const QByteArray &body)
 
 QCoro::Task<QByteArray> API::send(QNetworkRequest request, QByteArray verb, QByteArray body)
 {
-    request.setTransferTimeout(int(m_timeout.count()));
-    auto performTask = ServiceRequest::perform(m_network, request, verb, body, "request");
+    auto performTask = ServiceRequest::perform(m_network, request, verb, body, "request", m_limits);
     const ServiceRequest::Response response = co_await performTask;
     if (response.status < 200 || response.status > 299) throw errorFor(response.status, response.body);
     co_return response.body;

@@ -42,9 +42,8 @@ public:
     // The process-wide client on the shared cookie jar and snapshot cache.
     static API *shared();
 
-    // `network` and `snapshots` are not owned. A request with no data for `timeout` fails as timed out.
-    API(QNetworkAccessManager *network, SnapshotClient *snapshots,
-        std::chrono::milliseconds timeout = std::chrono::milliseconds(ServiceRequest::timeoutMs),
+    // `network` and `snapshots` are not owned. `limits` bound every request of the API's own.
+    API(QNetworkAccessManager *network, SnapshotClient *snapshots, ServiceRequest::Limits limits = {},
         QObject *parent = nullptr);
 
     // Authentication.
@@ -102,5 +101,5 @@ private:
 
     QNetworkAccessManager *m_network;
     SnapshotClient *m_snapshots;
-    std::chrono::milliseconds m_timeout;
+    ServiceRequest::Limits m_limits;
 };

@@ -8,6 +8,7 @@
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -41,17 +42,49 @@ QNetworkRequest ServiceRequest::make(const QUrl &url)
 
 QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessManager *network,
                                                               QNetworkRequest request, QByteArray verb,
-                                                              QByteArray body, const char *intervalName)
+                                                              QByteArray body, const char *intervalName,
+                                                              Limits limits)
 {
     auto *jar = qobject_cast<CookieJar *>(network->cookieJar());
     if (jar) co_await jar->ensureRestored();
     const bool withoutLogin = jar && jar->loginUnknown();
 
+    // Qt follows redirects to any host by default, which would hand the body (a sign-in code and its
+    // verifier) to whatever address the answer names.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    request.setTransferTimeout(int(limits.silence.count()));
+
     Perf::Interval interval(intervalName, request.url().path());
     std::unique_ptr<QNetworkReply, DeleteLater> reply(body.isNull() && verb == "GET"
                                                           ? network->get(request)
                                                           : network->sendCustomRequest(request, verb, body));
+
+    // The transfer timeout only catches silence; the deadline also ends an answer that trickles in.
+    // The timer is the context of every watch, so they end with this frame.
+    enum class Cut { None, Deadline, Size };
+    Cut cut = Cut::None;
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, reply.get(), [&] {
+        cut = Cut::Deadline;
+        reply->abort();
+    });
+    const auto cutWhenTooLarge = [&] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > limits.maxBodyBytes ||
+            (announced.isValid() && announced.toLongLong() > limits.maxBodyBytes)) {
+            cut = Cut::Size;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, cutWhenTooLarge);
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, cutWhenTooLarge);
+    watch.start(limits.deadline);
     co_await reply.get();
+    watch.stop();
+
+    if (cut == Cut::Deadline) throw TransportError(tooSlow, QNetworkReply::TimeoutError);
+    if (cut == Cut::Size) throw TransportError(tooLarge, QNetworkReply::UnknownContentError);
 
     // Network and proxy failures mean no complete answer, even when a status line came before the
     // connection broke. Qt reports some statuses as protocol errors (400 as an invalid operation),
@@ -61,7 +94,8 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
         error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (transportFailure || (!status.isValid() && error != QNetworkReply::NoError)) {
-        // Nothing here aborts requests, so a cancelled one ran into its transfer timeout.
+        if (error == QNetworkReply::InsecureRedirectError) throw TransportError(redirectedAway, error);
+        // Apart from the cuts above only the transfer timeout aborts requests.
         const bool timedOut =
             error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError;
         throw TransportError(timedOut ? QStringLiteral("The request timed out.") : reply->errorString(),

@@ -3,6 +3,7 @@
 #include "backend/CookieJar.h"
 #include "backend/ServiceRequest.h"
 #include "backend/SnapshotError.h"
+#include "backend/SnapshotPatch.h"
 #include "records/APIError.h"
 #include "records/CancellationError.h"
 #include "records/DecodeError.h"
@@ -48,67 +49,6 @@ QByteArray serialize(const QJsonValue &document)
                               : QJsonDocument(document.toObject()).toJson(QJsonDocument::Compact);
 }
 
-QString keyText(const QJsonValue &element)
-{
-    if (element.isString()) return element.toString();
-    if (isInteger(element)) return QString::number(element.toInteger());
-    // Anything else by its JSON text, which is at least stable.
-    const QByteArray wrapped = QJsonDocument(QJsonArray{element}).toJson(QJsonDocument::Compact);
-    return QString::fromUtf8(wrapped.mid(1, wrapped.size() - 2));
-}
-
-std::optional<QJsonValue> walk(QJsonValue node, const QJsonArray &path, qsizetype at, const QJsonValue &value,
-                               bool remove)
-{
-    const QJsonValue element = path.at(at);
-    const bool last = at == path.size() - 1;
-
-    if (node.isArray() && isInteger(element) && element.toInteger() >= 0) {
-        if (last && remove) return node;
-        QJsonArray array = node.toArray();
-        node = QJsonValue(); // the array is now held once, so changing it copies nothing
-        const qint64 index = element.toInteger();
-        if (index - array.size() >= SnapshotClient::maxPadding) return std::nullopt;
-        while (array.size() <= index)
-            array.append(QJsonValue::Null);
-        if (last) {
-            array.replace(index, value);
-        } else {
-            QJsonValue child = array.at(index);
-            array.replace(index, QJsonValue::Null);
-            auto walked = walk(std::move(child), path, at + 1, value, remove);
-            if (!walked) return std::nullopt;
-            array.replace(index, *walked);
-        }
-        return array;
-    }
-
-    QJsonObject object = node.isObject() ? node.toObject() : QJsonObject();
-    node = QJsonValue();
-    const QString key = keyText(element);
-    if (!last) {
-        // One lookup: the member is emptied while its value is walked, so that the value is held
-        // once and changes in place, then written back through the same iterator.
-        QJsonObject::iterator member = object.find(key);
-        QJsonValue child;
-        if (member != object.end()) {
-            child = member.value();
-            member.value() = QJsonValue::Null;
-        }
-        auto walked = walk(std::move(child), path, at + 1, value, remove);
-        if (!walked) return std::nullopt;
-        if (member != object.end())
-            member.value() = *walked;
-        else
-            object.insert(key, *walked);
-    } else if (remove) {
-        object.remove(key);
-    } else {
-        object.insert(key, value);
-    }
-    return object;
-}
-
 } // namespace
 
 SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const std::optional<Stored> &stored,
@@ -133,14 +73,12 @@ SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const 
         const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
         const QJsonValue build = object.value(QStringLiteral("build"));
         const QJsonValue patch = object.value(QStringLiteral("patch"));
-        const QJsonArray operations = patch.toArray();
-        const bool operationsUsable =
-            patch.isArray() && std::all_of(operations.cbegin(), operations.cend(),
-                                           [](const QJsonValue &operation) { return operation.isObject(); });
+        // A delta as large as a document is no saving; the whole one is fetched instead.
         if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
-            build.isString() && build.toString() == stored->build && operationsUsable) {
+            build.isString() && build.toString() == stored->build && patch.isArray() &&
+            body.size() <= SnapshotPatch::maxBodyBytes) {
             if (auto storedDocument = parseStored(stored->data))
-                patched = applyPatch(std::move(*storedDocument), operations);
+                patched = SnapshotPatch::apply(std::move(*storedDocument), patch.toArray());
         }
         if (!patched) {
             answer.outcome = Answer::Outcome::Refetch;
@@ -211,9 +149,9 @@ SnapshotClient *SnapshotClient::shared()
 }
 
 SnapshotClient::SnapshotClient(QNetworkAccessManager *network, QString directory, QSettings *settings,
-                               std::chrono::milliseconds timeout, QObject *parent)
+                               ServiceRequest::Limits limits, QObject *parent)
     : QObject(parent), m_network(network), m_settings(settings),
-      m_directory(QDir::cleanPath(QDir(directory).absolutePath())), m_timeout(timeout)
+      m_directory(QDir::cleanPath(QDir(directory).absolutePath())), m_limits(limits)
 {}
 
 QByteArray SnapshotClient::serializeParams(const QJsonObject &params)
@@ -240,37 +178,6 @@ std::optional<QString> SnapshotClient::key(const QString &kind, const QJsonObjec
     return prefix + QChar(0) + kind + QLatin1Char(':') + QString::fromUtf8(serializeParams(params));
 }
 
-std::optional<QJsonValue> SnapshotClient::applyPatch(QJsonValue document, const QJsonArray &operations)
-{
-    for (const QJsonValue &entry : operations) {
-        const QJsonObject operation = entry.toObject();
-        const QJsonValue path = operation.value(QStringLiteral("p"));
-        if (!path.isArray()) continue;
-        const QJsonValue value = operation.value(QStringLiteral("v"));
-        const QJsonArray pathArray = path.toArray();
-        if (pathArray.isEmpty()) {
-            document = value; // undefined when "v" is absent: nothing
-            continue;
-        }
-        const QJsonValue deleteFlag = operation.value(QStringLiteral("d"));
-        const bool remove = isInteger(deleteFlag) && deleteFlag.toInteger() == 1;
-        auto next =
-            setIn(std::move(document), pathArray, value.isUndefined() ? QJsonValue::Null : value, remove);
-        if (!next) return std::nullopt;
-        document = std::move(*next);
-    }
-    if (document.isUndefined()) return QJsonValue(QJsonValue::Null);
-    return document;
-}
-
-std::optional<QJsonValue> SnapshotClient::setIn(QJsonValue node, const QJsonArray &path,
-                                                const QJsonValue &value, bool remove)
-{
-    if (path.isEmpty() || path.size() > maxPathLength)
-        return path.isEmpty() ? std::optional<QJsonValue>(value) : std::nullopt;
-    return walk(std::move(node), path, 0, value, remove);
-}
-
 QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString kind, QJsonObject params,
                                                             std::optional<QString> workspace,
                                                             std::optional<qint64> have)
@@ -283,12 +190,11 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
     url.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
 
     QNetworkRequest request = ServiceRequest::make(url);
-    request.setTransferTimeout(int(m_timeout.count()));
     request.setRawHeader("Accept", "application/json");
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
 
-    auto performTask = ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot");
+    auto performTask = ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot", m_limits);
     const ServiceRequest::Response answer = co_await performTask;
     Response response{answer.status, answer.body, std::nullopt};
     if (answer.etag) {
@@ -399,11 +305,15 @@ void SnapshotClient::remember(const Stored &stored)
 
 void SnapshotClient::save(const Stored &stored)
 {
-    // Failures leave the entry in memory only.
-    if (!QDir().mkpath(m_directory)) return;
+    // Failures leave the entry in memory only. The documents are the user's figures: readable by the
+    // user alone, also when an earlier run left the folder or a file open to others.
+    if (!QDir().mkpath(m_directory) ||
+        !QFile::setPermissions(m_directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        return;
     const QString path = file(stored.key);
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly)) return;
+    if (!target.open(QIODevice::WriteOnly) || !target.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+        return;
     const QByteArray bytes = stored.toFile();
     if (target.write(bytes) != bytes.size() || !target.commit()) return;
     retainFile(path);

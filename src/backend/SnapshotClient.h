@@ -46,11 +46,10 @@ public:
     // profile named by the application's name.
     static SnapshotClient *shared();
 
-    // `network` and `settings` are not owned. `directory` is the disk cache folder. A request with no
-    // data for `timeout` fails as timed out.
+    // `network` and `settings` are not owned. `directory` is the disk cache folder. `limits` bound
+    // every request.
     SnapshotClient(QNetworkAccessManager *network, QString directory, QSettings *settings,
-                   std::chrono::milliseconds timeout = std::chrono::milliseconds(ServiceRequest::timeoutMs),
-                   QObject *parent = nullptr);
+                   ServiceRequest::Limits limits = {}, QObject *parent = nullptr);
 
     // The current document of a snapshot as JSON bytes, from the cache when the service confirms it
     // is current. Throws SnapshotError, APIError (401), CancellationError (scope changed or cleared
@@ -81,19 +80,6 @@ public:
     static QByteArray serializeParams(const QJsonObject &params);
     // The file name of a key: lowercase hex SHA-256 of its UTF-8 bytes plus ".json".
     static QString fileName(const QString &key);
-
-    // Applies patch operations ({"p": path, "v": value, "d": 1 to delete}) in order. Nothing when
-    // the patch would blow up the document (an index far past an array's end, an absurdly deep
-    // path); the caller then fetches the whole document instead.
-    static std::optional<QJsonValue> applyPatch(QJsonValue document, const QJsonArray &operations);
-    // Sets or deletes the value at a non-empty path below node; a missing or non-object node on the
-    // way becomes an object, and arrays never lose elements. Nothing under the same limits.
-    static std::optional<QJsonValue> setIn(QJsonValue node, const QJsonArray &path, const QJsonValue &value,
-                                           bool remove);
-
-    // How far past an array's end a patch may write, and how deep its path may go.
-    static constexpr qsizetype maxPadding = 100'000;
-    static constexpr qsizetype maxPathLength = 512;
 
 private:
     struct Response {
@@ -128,5 +114,5 @@ private:
     std::optional<QStringList> m_diskOrder;
     int m_generation = 0;
     QString m_directory;
-    std::chrono::milliseconds m_timeout;
+    ServiceRequest::Limits m_limits;
 };

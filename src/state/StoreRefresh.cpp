@@ -244,12 +244,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     const QUrl base = baseURL();
     const LocalScope::Baselines baselines = m_roasBaselines;
     API *api = m_services.api;
-    // A Store gone meanwhile (the app quitting during a prefetch) takes its API with it.
-    const QPointer<Store> self(this);
-    const auto gone = [&self] {
-        if (!self)
-            throw CancellationError();
-    };
+    // The Store, and the API with it, may be gone whenever this resumes: nothing of either is touched then.
+    QPointer<Store> self(this);
 
     auto tableTask = orNone(api->sourcesTable(base, period, accounts));
 
@@ -260,15 +256,15 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             cachedAll = entry->payload;
         auto deciding = inBackground([=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
         const bool serverNeeded = co_await deciding;
-        gone();
+        if (!self)
+            throw CancellationError();
         if (serverNeeded)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
     }
 
     auto payloadTask = api->payload(base, period, QString(), line, cards);
     const Payload all = co_await payloadTask;
-    gone();
-    if (m_switches != started)
+    if (!self || m_switches != started)
         throw CancellationError();
 
     Payload result = all;
@@ -279,19 +275,22 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
         });
         const std::optional<SourcesTablePayload> allTable = co_await recolouring;
-        gone();
+        if (!self)
+            throw CancellationError();
         m_cache.insert(allKey, CacheEntry{all, allTable, now()});
 
         auto deriving = inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
         const std::optional<Payload> local = co_await deriving;
-        gone();
+        if (!self)
+            throw CancellationError();
         if (local) {
             result = *local;
         } else {
             std::optional<Payload> scoped;
             if (scopedTask)
                 scoped = co_await *scopedTask;
-            gone();
+            if (!self)
+                throw CancellationError();
             if (scoped) {
                 result = *scoped;
             } else {
@@ -311,8 +310,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
         return std::nullopt;
     });
     const std::optional<SourcesTablePayload> table = co_await colouring;
-    gone();
-    if (m_switches != started)
+
+    if (!self || m_switches != started)
         throw CancellationError();
     m_cache.insert(scopedKey, CacheEntry{result, table, now()});
     co_return Pick{result, table};

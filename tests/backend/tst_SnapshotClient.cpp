@@ -1,6 +1,7 @@
 #include "BackendFixture.h"
 #include "backend/SnapshotClient.h"
 #include "backend/SnapshotError.h"
+#include "backend/SnapshotPatch.h"
 #include "records/CancellationError.h"
 #include "records/DecodeError.h"
 #include "records/TransportError.h"
@@ -13,6 +14,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -61,6 +63,14 @@ const QString snapshotPath = QStringLiteral("/api/snapshot/widget.line");
 QJsonObject params(const QString &timeframe = QStringLiteral("today"))
 {
     return {{QStringLiteral("timeframe"), timeframe}, {QStringLiteral("include"), QStringLiteral("table")}};
+}
+
+// The permission bits of a file or folder.
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return -1;
+    return int(info.st_mode & 07777);
 }
 
 QJsonValue parsed(const QByteArray &bytes)
@@ -350,6 +360,80 @@ private slots:
         QCOMPARE(queryOf(requests.at(0)).value("have").toString(), QString::number(tampered.version));
         QVERIFY(!queryOf(requests.at(1)).contains("have"));
         QCOMPARE(parsed(data), currentDocument());
+    }
+
+    void aDeltaOverALimitIsFetchedWhole_data()
+    {
+        QTest::addColumn<QJsonArray>("patch");
+
+        auto set = [](const QJsonArray &path, const QJsonValue &value) {
+            return QJsonObject{{QStringLiteral("p"), path}, {QStringLiteral("v"), value}};
+        };
+        // Each pair makes an array and writes a tenth of the budget past its end: harmless one by one.
+        QJsonArray padding;
+        for (int n = 0; n <= 10; ++n) {
+            const QString name = QStringLiteral("pad%1").arg(n);
+            padding.append(set({name}, QJsonArray()));
+            padding.append(set({name, qint64(SnapshotPatch::maxGrowth / 10)}, 1));
+        }
+        QTest::newRow("padding past the budget in many small operations") << padding;
+
+        QJsonArray many;
+        for (qsizetype n = 0; n <= SnapshotPatch::maxOperations; ++n)
+            many.append(set({QStringLiteral("x")}, 1));
+        QTest::newRow("too many operations") << many;
+
+        QTest::newRow("a body past the delta's size limit")
+            << QJsonArray{set({QStringLiteral("x")}, QString(SnapshotPatch::maxBodyBytes, QLatin1Char('x')))};
+    }
+
+    void aDeltaOverALimitIsFetchedWhole()
+    {
+        QFETCH(QJsonArray, patch);
+        auto f = signedIn();
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        const auto held = *f->snapshots->load(*f->snapshots->key(kind, params()));
+        const QJsonObject delta{{"kind", "delta"},
+                                {"baseVersion", held.version},
+                                {"build", held.build},
+                                {"version", held.version + 1},
+                                {"patch", patch}};
+        m_sandbox->injectFault(
+            {{"path", snapshotPath},
+             {"status", 200},
+             {"body", QString::fromUtf8(QJsonDocument(delta).toJson(QJsonDocument::Compact))}});
+        m_sandbox->clearRequests();
+
+        const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));
+        const QJsonArray requests = snapshotRequests();
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(queryOf(requests.at(0)).contains("have"));
+        QVERIFY(!queryOf(requests.at(1)).contains("have"));
+        QCOMPARE(parsed(data), currentDocument());
+    }
+
+    void theCacheIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("earlierRun");
+        QTest::newRow("a new folder") << false;
+        QTest::newRow("folder and file an earlier run left open") << true;
+    }
+
+    void theCacheIsTheUsersAlone()
+    {
+        QFETCH(bool, earlierRun);
+        auto f = signedIn();
+        const QString key = *f->snapshots->key(kind, params());
+        const QString path = QDir(f->snapshots->directory()).filePath(SnapshotClient::fileName(key));
+        if (earlierRun) {
+            writeStored(path, {key, 0, QStringLiteral("old-build"), 0, R"({"stale":true})"});
+            QVERIFY(::chmod(QFile::encodeName(f->snapshots->directory()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        }
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        QCOMPARE(f->snapshots->load(key)->build, m_sandbox->state().value("build").toString());
+        QCOMPARE(modeOf(f->snapshots->directory()), 0700);
+        QCOMPARE(modeOf(path), 0600);
     }
 
     void aRefusedDeltaAnswered304IsAnError()

@@ -1,6 +1,7 @@
-#include "backend/SnapshotClient.h"
+#include "backend/SnapshotPatch.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 namespace {
@@ -101,7 +102,7 @@ private slots:
         QFETCH(QByteArray, expected);
 
         const std::optional<QJsonValue> result =
-            SnapshotClient::applyPatch(json(document), json(operations).toArray());
+            SnapshotPatch::apply(json(document), json(operations).toArray());
         if (expected.isEmpty()) {
             QVERIFY(!result);
             return;
@@ -115,22 +116,76 @@ private slots:
         // The document is changed in place for speed; a copy held elsewhere (the cache) must not see it.
         const QJsonValue original = json(R"({"a":{"b":[1,{"c":2}]}})");
         const QJsonValue copy = original;
-        const auto result =
-            SnapshotClient::applyPatch(copy, json(R"([{"p":["a","b",1,"c"],"v":3}])").toArray());
+        const auto result = SnapshotPatch::apply(copy, json(R"([{"p":["a","b",1,"c"],"v":3}])").toArray());
         QVERIFY(result);
         QCOMPARE(text(*result), QByteArray(R"({"a":{"b":[1,{"c":3}]}})"));
         QCOMPARE(text(original), QByteArray(R"({"a":{"b":[1,{"c":2}]}})"));
         QCOMPARE(text(copy), QByteArray(R"({"a":{"b":[1,{"c":2}]}})"));
     }
 
-    void overlongPathIsRefused()
+    void limits_data()
     {
-        QJsonArray path;
-        for (int i = 0; i <= SnapshotClient::maxPathLength; ++i)
-            path.append(QStringLiteral("k"));
-        QVERIFY(!SnapshotClient::setIn(QJsonObject(), path, 1, false));
-        path.removeLast();
-        QVERIFY(SnapshotClient::setIn(QJsonObject(), path, 1, false));
+        QTest::addColumn<QJsonArray>("operations");
+        QTest::addColumn<bool>("applies");
+
+        auto path = [](qsizetype length) {
+            QJsonArray path;
+            for (qsizetype i = 0; i < length; ++i)
+                path.append(QStringLiteral("k"));
+            return path;
+        };
+        auto set = [](const QJsonArray &path) {
+            return QJsonObject{{QStringLiteral("p"), path}, {QStringLiteral("v"), 1}};
+        };
+        // Padding: each operation writes this far past the end of an array of its own.
+        auto padded = [&](int arrays, qsizetype index) {
+            QJsonArray operations;
+            for (int n = 0; n < arrays; ++n)
+                operations.append(set({QStringLiteral("a%1").arg(n), qint64(index)}));
+            return operations;
+        };
+        auto many = [&](qsizetype count) {
+            QJsonArray operations;
+            for (qsizetype n = 0; n < count; ++n)
+                operations.append(set({QStringLiteral("x")}));
+            return operations;
+        };
+        const qsizetype step = SnapshotPatch::maxGrowth / 10;
+
+        QTest::newRow("path at the length limit")
+            << QJsonArray{set(path(SnapshotPatch::maxPathLength))} << true;
+        QTest::newRow("path past the length limit")
+            << QJsonArray{set(path(SnapshotPatch::maxPathLength + 1))} << false;
+        QTest::newRow("padding up to the budget in many operations") << padded(10, step) << true;
+        QTest::newRow("padding past the budget in many small operations") << padded(11, step) << false;
+        QTest::newRow("padding of one array past the budget")
+            << QJsonArray{set({QStringLiteral("a"), qint64(SnapshotPatch::maxGrowth + 1)})} << false;
+        QTest::newRow("an index at the top of the integers")
+            << QJsonArray{set({QStringLiteral("a"), 9007199254740991.0})} << false;
+        // Each creates 500 nested objects below a new member.
+        QJsonArray created;
+        for (qsizetype n = 0; n * 500 <= SnapshotPatch::maxGrowth; ++n) {
+            QJsonArray deep = path(500);
+            deep.prepend(QStringLiteral("c%1").arg(n));
+            created.append(set(deep));
+        }
+        QTest::newRow("members created on the way past the budget") << created << false;
+        QTest::newRow("operations at the limit") << many(SnapshotPatch::maxOperations) << true;
+        QTest::newRow("operations past the limit") << many(SnapshotPatch::maxOperations + 1) << false;
+        QTest::newRow("an operation that is not an object")
+            << QJsonArray{set({QStringLiteral("x")}), 1} << false;
+    }
+
+    void limits()
+    {
+        QFETCH(QJsonArray, operations);
+        QFETCH(bool, applies);
+        // Arrays to pad, as the service's documents have them.
+        QJsonObject document;
+        for (int n = 0; n < 12; ++n)
+            document.insert(QStringLiteral("a%1").arg(n), QJsonArray());
+        document.insert(QStringLiteral("a"), QJsonArray());
+        QCOMPARE(SnapshotPatch::apply(document, operations).has_value(), applies);
     }
 };
 

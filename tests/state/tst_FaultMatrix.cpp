@@ -45,8 +45,8 @@ public:
 struct App {
     App(const QString &folder, const QUrl &server, QNetworkAccessManager *network)
         : settings(folder + QStringLiteral("/settings.ini"), QSettings::IniFormat),
-          snapshots(network, folder + QStringLiteral("/snapshots"), &settings, timeout),
-          api(network, &snapshots, timeout),
+          snapshots(network, folder + QStringLiteral("/snapshots"), &settings, ServiceRequest::Limits{.silence = timeout}),
+          api(network, &snapshots, ServiceRequest::Limits{.silence = timeout}),
           notifier({.settings = &settings, .api = &api, .center = &center, .browser = &browser, .clock = &clock})
     {
         settings.setValue(QStringLiteral("serverURL"), server.toString());
