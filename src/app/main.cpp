@@ -18,6 +18,7 @@
 #include "platform/StatusItem.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
+#include "state/PrivateFiles.h"
 #include "state/StatusFormat.h"
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
@@ -158,7 +159,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
         QTextStream(stderr) << "Cannot install the tray icon under " << dataFolder << Qt::endl;
 
     // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
-    auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
+    auto *settings = PrivateFiles::settings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
     DemoSandbox sandbox;
     QUrl demoBase;
     if (demo) {

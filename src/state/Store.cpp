@@ -7,6 +7,7 @@
 #include "state/AlertPoller.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
+#include "state/PrivateFiles.h"
 #include "state/Telemetry.h"
 
 #include <QSettings>
@@ -113,7 +114,7 @@ Store &Store::shared()
         Services services = sharedServices.value_or(Services{});
         if (!services.settings)
             services.settings =
-                new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+                PrivateFiles::settings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
         if (!services.snapshots) services.snapshots = SnapshotClient::shared();
         if (!services.api) services.api = API::shared();
         return new Store(services);
