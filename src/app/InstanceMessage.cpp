@@ -43,9 +43,11 @@ std::optional<InstanceMessage> InstanceMessage::parse(const QByteArray &line)
     QList<QUrl> urls;
     for (const QJsonValue &value : array) {
         if (!value.isString()) continue;
-        const QUrl url = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
+        const QUrl read = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
+        // In the form it is sent in, so that passing a link on again does not change it.
+        const QUrl url = QUrl::fromEncoded(read.toEncoded(), QUrl::StrictMode);
         // Only absolute links go on; a sign-in link always names its scheme.
-        if (url.isValid() && !url.scheme().isEmpty()) urls.append(url);
+        if (read.isValid() && url.isValid() && !url.scheme().isEmpty()) urls.append(url);
     }
     if (urls.isEmpty()) return std::nullopt;
     return InstanceMessage{Kind::Urls, urls};

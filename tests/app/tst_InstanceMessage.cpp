@@ -26,6 +26,10 @@ private slots:
         QTest::newRow("bad entries dropped")
             << QByteArray("[3, \"::not a url\", \"no/scheme\", null, \"marlowfin-menubar://auth?code=b\"]\n")
             << true << Kind::Urls << QList<QUrl>{other};
+        // Read as sent, a second '#' stays one; passed on, it would read back as "%23".
+        QTest::newRow("link in its sent form") << QByteArray("[\"marlowfin-menubar://auth?code=b#x#y\"]\n") << true
+                                               << Kind::Urls
+                                               << QList<QUrl>{QUrl::fromEncoded("marlowfin-menubar://auth?code=b#x%23y")};
         QTest::newRow("toggle") << QByteArray("{\"command\":\"toggle\"}\n") << true << Kind::Toggle << QList<QUrl>{};
         QTest::newRow("refresh") << QByteArray("{\"command\":\"refresh\"}") << true << Kind::Refresh
                                  << QList<QUrl>{};
