@@ -7,6 +7,7 @@
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
+#include "state/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -56,7 +57,7 @@ Notifier &Notifier::shared()
         Services services = sharedServices.value_or(Services{});
         if (!services.settings)
             services.settings =
-                new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
+                PrivateFiles::settings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
         if (!services.api) services.api = API::shared();
         return new Notifier(services);
     }();

@@ -4,6 +4,7 @@
 #include "analytics/AnalyticsClient.h"
 #include "analytics/TelemetrySanitizer.h"
 #include "state/Clock.h"
+#include "state/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -52,7 +53,7 @@ UsageTelemetry &UsageTelemetry::shared()
 {
     // Lives until the process ends, like every shared instance.
     static UsageTelemetry *instance = new UsageTelemetry(
-        {.settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName())});
+        {.settings = PrivateFiles::settings(QStringLiteral("marlowfin"), QCoreApplication::applicationName())});
     return *instance;
 }
 

@@ -1,38 +1,24 @@
 #include "app/SingleInstance.h"
 
+#include "app/InstanceMessage.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
 namespace {
 
 constexpr int kConnectTimeoutMs = 1000;
-// URLs are short; anything longer is not from one of us and is dropped unread.
-constexpr qint64 kMaxMessage = 64 * 1024;
-
-QByteArray encode(const QList<QUrl> &urls)
-{
-    QJsonArray array;
-    for (const QUrl &url : urls)
-        array.append(QString::fromUtf8(url.toEncoded()));
-    return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
-}
-
-QByteArray command(const QString &name)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("command"), name}}).toJson(QJsonDocument::Compact) +
-           '\n';
-}
+// Another launch holds the lock for at most a few of its connection attempts.
+constexpr int kLockTimeoutMs = 5 * kConnectTimeoutMs;
 
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath, QObject *parent)
-    : QObject(parent), m_socketPath(std::move(socketPath))
+SingleInstance::SingleInstance(QString socketPath, const Clock &clock, QObject *parent)
+    : QObject(parent), m_socketPath(std::move(socketPath)), m_clock(clock)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::accept);
@@ -46,31 +32,51 @@ QString SingleInstance::defaultSocketPath(const QString &profile)
     return QDir(runtime).filePath(profile + QStringLiteral(".socket"));
 }
 
+bool SingleInstance::inPrivateFolder(const QString &socketPath)
+{
+    if (socketPath.isEmpty()) return false;
+    // The links carry the sign-in code and state: anyone who could put a socket in the folder could
+    // read them, and anyone who could reach ours could feed it links.
+    const QFileInfo folder(QFileInfo(socketPath).absolutePath());
+    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return folder.isDir() && folder.ownerId() == ::getuid() && !(folder.permissions() & open);
+}
+
 SingleInstance::Role SingleInstance::claim(const QList<QUrl> &urls, Request request)
 {
-    if (m_socketPath.isEmpty()) return Role::Failed;
-    const QByteArray message = request == Request::Settings ? command(QStringLiteral("settings")) : encode(urls);
+    if (!inPrivateFolder(m_socketPath)) return Role::Failed;
+    // Two launches after a crash both find the dead socket; only one of them may replace it.
+    QLockFile lock(m_socketPath + QStringLiteral(".lock"));
+    if (!lock.tryLock(kLockTimeoutMs)) return Role::Failed;
+    const QByteArray message =
+        (request == Request::Settings ? InstanceMessage::command(InstanceMessage::Kind::Settings)
+                                      : InstanceMessage::open(urls))
+            .encode();
     if (deliver(message)) return Role::Secondary;
-    if (listen()) return Role::Primary;
-    // Either another launch won the race just now, or a crashed run left its socket behind.
-    if (deliver(message)) return Role::Secondary;
+    if (m_server.listen(m_socketPath)) return Role::Primary;
+    // A crashed run left its socket behind.
     QLocalServer::removeServer(m_socketPath);
-    return listen() ? Role::Primary : Role::Failed;
+    return m_server.listen(m_socketPath) ? Role::Primary : Role::Failed;
 }
 
 bool SingleInstance::send(const QList<QUrl> &urls)
 {
-    return deliver(encode(urls));
+    return deliver(InstanceMessage::open(urls).encode());
 }
 
 bool SingleInstance::request(const QString &name)
 {
-    return deliver(command(name));
+    // A watcher stays connected; see `watch`.
+    const std::optional<InstanceMessage> message = InstanceMessage::command(name);
+    if (!message || message->kind == InstanceMessage::Kind::Watch) return false;
+    return deliver(message->encode());
 }
 
 bool SingleInstance::deliver(const QByteArray &message)
 {
-    if (m_socketPath.isEmpty()) return false;
+    if (!inPrivateFolder(m_socketPath)) return false;
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
@@ -82,76 +88,70 @@ bool SingleInstance::deliver(const QByteArray &message)
 
 std::unique_ptr<QLocalSocket> SingleInstance::watch(const QString &socketPath, int timeoutMs)
 {
-    if (socketPath.isEmpty()) return nullptr;
+    if (!inPrivateFolder(socketPath)) return nullptr;
     auto socket = std::make_unique<QLocalSocket>();
     socket->connectToServer(socketPath);
     if (!socket->waitForConnected(timeoutMs)) return nullptr;
-    socket->write(command(QStringLiteral("watch")));
+    socket->write(InstanceMessage::command(InstanceMessage::Kind::Watch).encode());
     if (!socket->waitForBytesWritten(timeoutMs)) return nullptr;
     return socket;
-}
-
-bool SingleInstance::listen()
-{
-    // Only a folder that is ours and closed to others keeps other users off the socket.
-    const QFileInfo folder(QFileInfo(m_socketPath).absolutePath());
-    const QFileDevice::Permissions open = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
-                                          QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                          QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (!folder.isDir() || folder.ownerId() != ::getuid() || (folder.permissions() & open)) return false;
-    return m_server.listen(m_socketPath);
 }
 
 void SingleInstance::accept()
 {
     while (QLocalSocket *socket = m_server.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
+        // A connection that never finishes its line would stay open for good; a watcher, once handed
+        // over, is no longer timed (its guard goes).
+        auto *idle = new QObject(socket);
+        m_clock.wakeAfter(idleTimeout, idle, [socket] {
+            qWarning("Dropping a connection from another launch that sent no message");
+            socket->abort();
+        });
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, idle] { read(socket, idle); });
         // A quick sender may have written everything before the connection was taken.
-        if (socket->bytesAvailable() > 0) read(socket);
+        if (socket->bytesAvailable() > 0) read(socket, idle);
     }
 }
 
-void SingleInstance::read(QLocalSocket *socket)
+void SingleInstance::read(QLocalSocket *socket, QObject *idle)
 {
-    if (socket->bytesAvailable() > kMaxMessage) {
+    if (socket->bytesAvailable() > InstanceMessage::maxSize) {
         qWarning("Ignoring an oversized message from another launch");
         socket->abort();
         return;
     }
     if (!socket->canReadLine()) return;
-    const QByteArray line = socket->readLine();
-    const QJsonDocument document = QJsonDocument::fromJson(line);
-    if (document.isObject()) {
-        const QString name = document.object().value(QStringLiteral("command")).toString();
-        if (name == QLatin1String("watch")) {
-            disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-            emit watchRequested(socket);
-            return;
-        }
-        socket->disconnectFromServer();
-        if (name == QLatin1String("toggle"))
-            emit toggleRequested();
-        else if (name == QLatin1String("refresh"))
-            emit refreshRequested();
-        else if (name == QLatin1String("settings"))
-            emit settingsRequested();
-        else
-            qWarning("Ignoring an unknown command from another launch");
+    const std::optional<InstanceMessage> message = InstanceMessage::parse(socket->readLine());
+    using Kind = InstanceMessage::Kind;
+    if (message && message->kind == Kind::Watch) {
+        disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+        delete idle;
+        emit watchRequested(socket);
         return;
     }
     socket->disconnectFromServer();
-    if (!document.isArray()) {
+    if (!message) {
         qWarning("Ignoring a malformed message from another launch");
         return;
     }
-    QList<QUrl> urls;
-    for (const QJsonValue &value : document.array()) {
-        const QUrl url = QUrl::fromEncoded(value.toString().toUtf8(), QUrl::StrictMode);
-        if (url.isValid()) urls.append(url);
-    }
-    if (document.array().isEmpty())
+    switch (message->kind) {
+    case Kind::Show:
         emit showRequested();
-    else if (!urls.isEmpty())
-        emit urlsReceived(urls);
+        break;
+    case Kind::Urls:
+        emit urlsReceived(message->urls);
+        break;
+    case Kind::Toggle:
+        emit toggleRequested();
+        break;
+    case Kind::Refresh:
+        emit refreshRequested();
+        break;
+    case Kind::Settings:
+        emit settingsRequested();
+        break;
+    case Kind::Watch:
+        break;
+    }
 }

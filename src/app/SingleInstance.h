@@ -1,11 +1,14 @@
 #pragma once
 
+#include "state/Clock.h"
+
 #include <QCoreApplication>
 #include <QList>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QObject>
 #include <QUrl>
+#include <chrono>
 #include <memory>
 
 // One running app per user. A later launch hands its URLs (or, without any, a request to open the
@@ -16,12 +19,18 @@ class SingleInstance : public QObject {
 public:
     enum class Role { Primary, Secondary, Failed };
 
-    // `socketPath` must lie in a folder only this user can enter; see `defaultSocketPath`.
-    explicit SingleInstance(QString socketPath, QObject *parent = nullptr);
+    // How long a connection may take to send its line before it is dropped.
+    static constexpr std::chrono::milliseconds idleTimeout{5000};
+
+    // `socketPath` must lie in a folder only this user can enter (see `defaultSocketPath`): nothing is
+    // sent to, or taken from, a socket in any other.
+    explicit SingleInstance(QString socketPath, const Clock &clock = Clock::system(), QObject *parent = nullptr);
 
     // The socket of a profile (the application's name) in the user's runtime folder
     // ($XDG_RUNTIME_DIR), or empty when there is no private runtime folder to put it in.
     static QString defaultSocketPath(const QString &profile = QCoreApplication::applicationName());
+    // Whether the folder of `socketPath` belongs to this user and is closed to everyone else.
+    static bool inPrivateFolder(const QString &socketPath);
 
     enum class Request { Urls, Settings };
 
@@ -29,7 +38,8 @@ public:
     Role claim(const QList<QUrl> &urls, Request request = Request::Urls);
     // Hands `urls` to the running instance without becoming one; false when none runs.
     bool send(const QList<QUrl> &urls);
-    // Asks the running instance to "toggle" its popup, "refresh" or open its "settings" window; false when none runs.
+    // Asks the running instance to "toggle" its popup, "refresh" or open its "settings" window; false when
+    // none runs or the command is unknown.
     bool request(const QString &command);
     // A connection to the running instance that receives its status lines; nothing when none runs.
     static std::unique_ptr<QLocalSocket> watch(const QString &socketPath, int timeoutMs);
@@ -47,10 +57,10 @@ signals:
 
 private:
     bool deliver(const QByteArray &message);
-    bool listen();
     void accept();
-    void read(QLocalSocket *socket);
+    void read(QLocalSocket *socket, QObject *idle);
 
     QString m_socketPath;
+    const Clock &m_clock;
     QLocalServer m_server;
 };

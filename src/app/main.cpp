@@ -18,6 +18,7 @@
 #include "platform/StatusItem.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
+#include "state/PrivateFiles.h"
 #include "state/StatusFormat.h"
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
@@ -134,10 +135,22 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
         if (demo)
             QTextStream(stderr) << "Marlowfin is already running; opened its popup instead." << Qt::endl;
         return 0;
-    case SingleInstance::Role::Failed:
-        QTextStream(stderr) << "No private runtime folder: sign-in links cannot reach this instance"
-                            << Qt::endl;
+    case SingleInstance::Role::Failed: {
+        const QString socket = instance.socketPath();
+        const QString why =
+            socket.isEmpty() ? QStringLiteral("there is no private runtime folder ($XDG_RUNTIME_DIR) for its socket")
+            : !SingleInstance::inPrivateFolder(socket)
+                ? QStringLiteral("the folder of its socket, %1, must be yours and closed to others")
+                      .arg(QFileInfo(socket).absolutePath())
+                : QStringLiteral("its socket %1 cannot be reached or taken over").arg(socket);
+        // A second copy would not know the sign-in this link finishes, and would leave the first one waiting.
+        if (!urls.isEmpty()) {
+            QTextStream(stderr) << "Cannot pass the link to the running Marlowfin: " << why << "." << Qt::endl;
+            return 1;
+        }
+        QTextStream(stderr) << "Sign-in links cannot reach this instance: " << why << "." << Qt::endl;
         break;
+    }
     case SingleInstance::Role::Primary:
         break;
     }
@@ -158,7 +171,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
         QTextStream(stderr) << "Cannot install the tray icon under " << dataFolder << Qt::endl;
 
     // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
-    auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
+    auto *settings = PrivateFiles::settings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
     DemoSandbox sandbox;
     QUrl demoBase;
     if (demo) {

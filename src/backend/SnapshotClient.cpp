@@ -8,6 +8,7 @@
 #include "records/CancellationError.h"
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
+#include "state/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -142,7 +143,7 @@ SnapshotClient *SnapshotClient::shared()
             QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/snapshots");
         // The saved scope lives with the Store's settings, in the profile the application's name
         // picks (the demo runs under its own).
-        auto *settings = new QSettings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
+        auto *settings = PrivateFiles::settings(QStringLiteral("marlowfin"), QCoreApplication::applicationName());
         return new SnapshotClient(network, directory, settings);
     }();
     return instance;

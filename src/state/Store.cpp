@@ -7,8 +7,10 @@
 #include "state/AlertPoller.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
+#include "state/PrivateFiles.h"
 #include "state/Telemetry.h"
 
+#include <QHostAddress>
 #include <QSettings>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -113,7 +115,7 @@ Store &Store::shared()
         Services services = sharedServices.value_or(Services{});
         if (!services.settings)
             services.settings =
-                new QSettings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
+                PrivateFiles::settings(QStringLiteral("marlowfin"), QStringLiteral("marlowfin-menubar"));
         if (!services.snapshots) services.snapshots = SnapshotClient::shared();
         if (!services.api) services.api = API::shared();
         return new Store(services);
@@ -291,7 +293,34 @@ QString Store::serverURL() const
 }
 void Store::setServerURL(const QString &url)
 {
-    writeSetting(kServerURL, url, &Store::serverURLChanged);
+    const QString address = url.trimmed();
+    if (const std::optional<QString> problem = serverURLProblem(address)) {
+        m_serverURLRefusal = *problem;
+        setError(problem);
+        return;
+    }
+    if (!m_serverURLRefusal.isEmpty() && m_error == m_serverURLRefusal) setError(std::nullopt);
+    m_serverURLRefusal.clear();
+    writeSetting(kServerURL, address, &Store::serverURLChanged);
+}
+
+std::optional<QString> Store::serverURLProblem(const QString &url)
+{
+    if (url.isEmpty()) return std::nullopt;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme().isEmpty() || parsed.host().isEmpty())
+        return QStringLiteral("\"%1\" is not a server address. Enter one like %2.")
+            .arg(url, QString::fromLatin1(BuildConfig::webOrigin));
+    // The login cookie and the sign-in code travel to this address.
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("https")) return std::nullopt;
+    const QString host = parsed.host();
+    const bool loopback =
+        host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    if (scheme == QLatin1String("http") && loopback) return std::nullopt;
+    return QStringLiteral("Refused the server address %1: it must start with https:// (plain http:// only "
+                          "for a server on this computer). The previous address is kept.")
+        .arg(url);
 }
 QString Store::embedLink() const
 {
@@ -602,8 +631,10 @@ std::optional<QString> Store::templateCards() const
 
 QUrl Store::baseURL() const
 {
-    const QUrl url(serverURL(), QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && !url.host().isEmpty()) return url;
+    // An address from an older version, or edited into the file, is held to the same rule.
+    const QString address = serverURL();
+    const QUrl url(address, QUrl::StrictMode);
+    if (!address.isEmpty() && !serverURLProblem(address)) return url;
     return QUrl(QString::fromLatin1(BuildConfig::webOrigin));
 }
 

@@ -125,6 +125,7 @@ public:
     struct Pending {
         QString verifier;
         QString state;
+        QDateTime started;
     };
 
     // What the service says about the login: a user, definitely nobody, or undecided (offline, 5xx).
@@ -155,6 +156,10 @@ public:
         QStringLiteral("last_30"),   QStringLiteral("last_14"),    QStringLiteral("this_month"),
         QStringLiteral("last_month"),
     };
+    static inline const QString signInExpired =
+        QStringLiteral("That sign-in link has expired. Sign in again from this computer.");
+    // A sign-in left open longer than this is not finished by a link that arrives later.
+    static constexpr qint64 signInLifetimeSeconds = 10 * 60;
     static constexpr qint64 cacheLifetimeSeconds = 3600;
     static constexpr qint64 staleAfterSeconds = 30;
     static constexpr qint64 listsLifetimeSeconds = 1800;
@@ -208,7 +213,11 @@ public:
 
     // Persisted settings
     QString serverURL() const;
+    // Takes an https address, or plain http to this computer (the loopback); refuses any other, with
+    // `error` saying why, and keeps the address it had. Empty goes back to the built-in address.
     void setServerURL(const QString &url);
+    // Why the Store would refuse `url` as the service's address; nothing when it takes it.
+    static std::optional<QString> serverURLProblem(const QString &url);
     QString embedLink() const;
     void setEmbedLink(const QString &link);
     QString legacyWorkspaceId() const;
@@ -411,6 +420,7 @@ private:
     std::optional<QString> m_activeWorkspaceId;
     std::optional<Payload> m_payload;
     std::optional<QString> m_error;
+    QString m_serverURLRefusal; // the error a refused address left, cleared with it
     std::optional<QDateTime> m_updatedAt;
     bool m_loading = false;
     bool m_budgetProgress = true;

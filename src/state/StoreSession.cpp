@@ -36,7 +36,7 @@ void Store::signIn()
     QRandomGenerator::system()->generate(random.begin(), random.end());
     const QString verifier = base64Url(random);
     const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    m_pending = Pending{verifier, state};
+    m_pending = Pending{verifier, state, now()};
 
     QUrl page = ServiceRequest::url(baseURL(), QStringLiteral("native-auth"));
     QUrlQuery query;
@@ -57,8 +57,15 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
     if (!m_pending || !m_services.api)
         co_return;
     const std::optional<QString> state = firstItem(items, QStringLiteral("state"));
+    // A link with another state belongs to another sign-in (the demo's, say): not ours to answer.
     if (!state || state->isEmpty() || *state != m_pending->state)
         co_return;
+    // A code that turns up long after is as likely someone else's doing as the user's.
+    if (m_pending->started.secsTo(now()) > signInLifetimeSeconds) {
+        m_pending.reset();
+        setError(signInExpired);
+        co_return;
+    }
     const std::optional<QString> code = firstItem(items, QStringLiteral("code"));
     if (!code || code->isEmpty())
         co_return;

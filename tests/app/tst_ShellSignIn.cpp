@@ -17,6 +17,8 @@
 #include "views/AppState.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QProcess>
 #include <QQmlEngine>
@@ -318,6 +320,33 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QVERIFY(!shownTexts(popup()).contains(QStringLiteral("Not signed in.")));
         QVERIFY(popup()->isVisible());
+    }
+
+    // With no private runtime folder for the socket, a copy started with a link could not finish the
+    // sign-in the link belongs to: it says so and exits instead of running beside the first one.
+    void linkWithNowhereToGoIsRefused()
+    {
+        QTemporaryDir dir;
+        // A file where the runtime folder, and Qt's fallback for it, would go.
+        const QString blocker = dir.filePath(QStringLiteral("not-a-folder"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QProcess launch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), blocker);
+        environment.insert(QStringLiteral("TMPDIR"), blocker);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        launch.setProcessEnvironment(environment);
+        launch.start(QStringLiteral(MENUBAR_EXECUTABLE), {QStringLiteral("marlowfin-menubar://auth?code=c&state=s")});
+        QVERIFY(launch.waitForFinished(15000));
+        QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(launch.exitCode(), 1);
+        const QString error = QString::fromUtf8(launch.readAllStandardError());
+        QVERIFY2(error.contains(QStringLiteral("Cannot pass the link to the running Marlowfin")), qPrintable(error));
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("config"))));
     }
 };
 

@@ -1,10 +1,45 @@
 #include "app/SingleInstance.h"
+#include "state/Clock.h"
 
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <latch>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+// Time stands still until the test lets the waits run.
+class StoppedClock : public Clock {
+public:
+    void wakeAfter(std::chrono::milliseconds delay, QObject *context, std::function<void()> wake) const override
+    {
+        waits.append({delay, context, std::move(wake)});
+    }
+
+    // Runs every wait whose context still lives.
+    void runWaits() const
+    {
+        const auto due = std::exchange(waits, {});
+        for (const Wait &wait : due)
+            if (wait.context) wait.wake();
+    }
+
+    struct Wait {
+        std::chrono::milliseconds delay;
+        QPointer<QObject> context;
+        std::function<void()> wake;
+    };
+    mutable QList<Wait> waits;
+};
+
+} // namespace
 
 class tst_SingleInstance : public QObject {
     Q_OBJECT
@@ -90,6 +125,109 @@ private slots:
         SingleInstance instance(socketIn(dir));
         QCOMPARE(instance.claim({}), role);
         QCOMPARE(QFile::exists(socketIn(dir)), role == SingleInstance::Role::Primary);
+    }
+
+    // The links carry the sign-in code and state: a socket in a folder others can enter may be theirs.
+    void nothingIsSentIntoAFolderOthersControl_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QFileDevice::Permissions>("permissions");
+        QTest::addColumn<bool>("foreignOwner");
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+        const auto group = owner | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+        const auto anyone = owner | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const char *call : {"claim", "send", "request", "watch"})
+            QTest::addRow("%s, group can enter", call) << call << group << false;
+        QTest::newRow("claim, anyone can enter") << "claim" << anyone << false;
+        QTest::newRow("claim, another user's") << "claim" << QFileDevice::Permissions(owner) << true;
+        QTest::newRow("watch, another user's") << "watch" << QFileDevice::Permissions(owner) << true;
+    }
+
+    void nothingIsSentIntoAFolderOthersControl()
+    {
+        QFETCH(QString, call);
+        QFETCH(QFileDevice::Permissions, permissions);
+        QFETCH(bool, foreignOwner);
+        if (foreignOwner && ::getuid() != 0) QSKIP("Giving a folder to another user takes root");
+        QTemporaryDir dir;
+        QLocalServer listener;
+        QVERIFY(listener.listen(socketIn(dir)));
+        QVERIFY(QFile::setPermissions(dir.path(), permissions));
+        if (foreignOwner) QCOMPARE(::chown(QFile::encodeName(dir.path()).constData(), 65534, gid_t(-1)), 0);
+
+        const QList<QUrl> urls = {QUrl(QStringLiteral("marlowfin-menubar://auth?code=secret&state=s"))};
+        SingleInstance instance(socketIn(dir));
+        if (call == QLatin1String("claim"))
+            QCOMPARE(instance.claim(urls), SingleInstance::Role::Failed);
+        else if (call == QLatin1String("send"))
+            QVERIFY(!instance.send(urls));
+        else if (call == QLatin1String("request"))
+            QVERIFY(!instance.request(QStringLiteral("refresh")));
+        else
+            QVERIFY(!SingleInstance::watch(socketIn(dir), 1000));
+        // A connection made would be queued by now; none was.
+        QVERIFY(!listener.waitForNewConnection(0));
+    }
+
+    // Two launches right after a crash both find the dead socket; one of them must end up primary and
+    // hand its links to it, not both replace the socket in turn.
+    void launchesRacingOnALeftoverSocketMakeOnePrimary()
+    {
+        for (int round = 0; round < 20; ++round) {
+            QTemporaryDir dir;
+            QFile leftover(socketIn(dir));
+            QVERIFY(leftover.open(QIODevice::WriteOnly));
+            leftover.close();
+
+            std::latch start(2);
+            std::latch claimed(2);
+            SingleInstance::Role roles[2] = {SingleInstance::Role::Failed, SingleInstance::Role::Failed};
+            const auto launch = [&](int index) {
+                SingleInstance instance(socketIn(dir));
+                start.arrive_and_wait();
+                roles[index] = instance.claim({});
+                // The primary stays up until both have claimed.
+                claimed.arrive_and_wait();
+            };
+            std::unique_ptr<QThread> first(QThread::create(launch, 0));
+            std::unique_ptr<QThread> second(QThread::create(launch, 1));
+            first->start();
+            second->start();
+            QVERIFY(first->wait(30000) && second->wait(30000));
+            QCOMPARE(std::count(std::begin(roles), std::end(roles), SingleInstance::Role::Primary), 1);
+            QCOMPARE(std::count(std::begin(roles), std::end(roles), SingleInstance::Role::Secondary), 1);
+        }
+    }
+
+    // A connection that never finishes its line is dropped; a watcher, which never sends another, stays.
+    void idleConnectionIsClosedAndWatcherKept()
+    {
+        QTemporaryDir dir;
+        StoppedClock clock;
+        SingleInstance first(socketIn(dir), clock);
+        QCOMPARE(first.claim({}), SingleInstance::Role::Primary);
+        QSignalSpy watchers(&first, &SingleInstance::watchRequested);
+        QSignalSpy urls(&first, &SingleInstance::urlsReceived);
+
+        QLocalSocket silent;
+        silent.connectToServer(socketIn(dir));
+        QVERIFY(silent.waitForConnected());
+        silent.write("[\"marlowfin-menubar://auth?code=c");
+        QVERIFY(silent.waitForBytesWritten());
+        const std::unique_ptr<QLocalSocket> watcher = SingleInstance::watch(socketIn(dir), 1000);
+        QVERIFY(watcher);
+        QVERIFY(watchers.wait());
+        QTRY_COMPARE(clock.waits.size(), 2);
+        for (const auto &wait : clock.waits)
+            QVERIFY(wait.delay == SingleInstance::idleTimeout);
+
+        clock.runWaits();
+        QTRY_COMPARE(silent.state(), QLocalSocket::UnconnectedState);
+        auto *handedOver = watchers.first().first().value<QLocalSocket *>();
+        QCOMPARE(handedOver->state(), QLocalSocket::ConnectedState);
+        QCOMPARE(watcher->state(), QLocalSocket::ConnectedState);
+        QCOMPARE(urls.count(), 0);
+        delete handedOver;
     }
 
     void noRuntimeFolderMeansNoSocket()

@@ -349,6 +349,65 @@ private slots:
         QCOMPARE(url ? url->toString() : QString(), expected);
     }
 
+    // The login cookie and the sign-in code go to this address: only https, or http to this computer.
+    void serverURLMustBeSecure_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("https") << "https://eu.marlowfin.example" << true;
+        QTest::newRow("https with port and path") << "https://10.0.0.5:8443/marlowfin" << true;
+        QTest::newRow("https, scheme in capitals") << "HTTPS://eu.marlowfin.example" << true;
+        QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080" << true;
+        QTest::newRow("http to elsewhere in 127/8") << "http://127.8.9.10" << true;
+        QTest::newRow("http to localhost") << "http://localhost:3000" << true;
+        QTest::newRow("http to LOCALHOST") << "http://LOCALHOST" << true;
+        QTest::newRow("http to ::1") << "http://[::1]:8080" << true;
+        QTest::newRow("empty, back to the built-in one") << "" << true;
+        QTest::newRow("http to a name") << "http://app.example.com" << false;
+        QTest::newRow("http to the local network") << "http://192.168.1.2:8080" << false;
+        QTest::newRow("http to a name starting localhost") << "http://localhost.example.com" << false;
+        QTest::newRow("http to every address") << "http://0.0.0.0:8080" << false;
+        QTest::newRow("ftp to 127.0.0.1") << "ftp://127.0.0.1" << false;
+        QTest::newRow("not an address") << "not a url" << false;
+        QTest::newRow("no host") << "https://" << false;
+    }
+
+    void serverURLMustBeSecure()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, taken);
+        const QString previous = QStringLiteral("https://previous.example");
+        auto store = makeStore();
+        store->setServerURL(previous);
+        QSignalSpy changed(store.get(), &Store::serverURLChanged);
+
+        store->setServerURL(url);
+        QCOMPARE(store->serverURL(), taken ? url : previous);
+        QCOMPARE(settings->value(QStringLiteral("serverURL")).toString(), taken ? url : previous);
+        QCOMPARE(changed.count(), taken ? 1 : 0);
+        QCOMPARE(store->error().has_value(), !taken);
+        if (taken) return;
+        QVERIFY2(store->error()->contains(url), qPrintable(*store->error()));
+        QCOMPARE(store->baseURL(), QUrl(previous));
+
+        // The next good address takes the refusal away; another error stays.
+        store->setServerURL(QStringLiteral("http://127.0.0.1:9"));
+        QVERIFY(!store->error());
+        store->setError(QStringLiteral("Offline"));
+        store->setServerURL(QStringLiteral("https://again.example"));
+        QCOMPARE(store->error(), QStringLiteral("Offline"));
+    }
+
+    // An address that a hand or an older version put into the file is held to the same rule.
+    void storedInsecureServerURLIsNotUsed()
+    {
+        settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://app.example.com"));
+        auto store = makeStore();
+        QCOMPARE(store->baseURL(), QUrl(QString::fromLatin1(BuildConfig::webOrigin)));
+        QCOMPARE(settings->value(QStringLiteral("serverURL")).toString(), QStringLiteral("http://app.example.com"));
+    }
+
     void webLineTemplateNamesTheServiceDomain()
     {
         auto store = makeStore();

@@ -166,6 +166,41 @@ private slots:
         QCOMPARE(sandbox->requests(QStringLiteral("/api/auth/native/token")).size(), accepted ? 1 : 0);
     }
 
+    // A sign-in left open is not finished by a link that turns up much later.
+    void lateCallbackIsRefused_data()
+    {
+        QTest::addColumn<qint64>("elapsed"); // seconds between opening the sign-in page and the link
+        QTest::addColumn<bool>("accepted");
+
+        QTest::newRow("at ten minutes") << qint64(Store::signInLifetimeSeconds) << true;
+        QTest::newRow("just after ten minutes") << qint64(Store::signInLifetimeSeconds + 1) << false;
+        QTest::newRow("a day later") << qint64(24 * 3600) << false;
+    }
+
+    void lateCallbackIsRefused()
+    {
+        QFETCH(qint64, elapsed);
+        QFETCH(bool, accepted);
+
+        auto rig = launch();
+        QVERIFY(rig->restored());
+        rig->store->signIn();
+        const QUrl page = rig->browser.opened.last();
+        const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
+        rig->clock.advance(elapsed);
+        QCoro::waitFor(rig->store->handleCallback(callbackFor(page, code)));
+
+        QCOMPARE(rig->store->connected(), accepted);
+        QCOMPARE(rig->store->error(), accepted ? std::nullopt : std::optional(Store::signInExpired));
+        QVERIFY(!rig->store->pending());
+        QCOMPARE(sandbox->requests(QStringLiteral("/api/auth/native/token")).size(), accepted ? 1 : 0);
+        if (accepted) return;
+
+        // Signing in again works as it always does.
+        QVERIFY(signIn(*rig));
+        QVERIFY(!rig->store->error());
+    }
+
     void refusedExchangeShowsTheServiceMessage()
     {
         auto rig = launch();
