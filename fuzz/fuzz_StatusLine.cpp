@@ -63,7 +63,7 @@ QString text(FuzzedDataProvider &in, std::size_t max)
 }
 
 const char *const kPeriods[] = {"last_7", "today", "this_month", "last_year", ""};
-const char *const kCurrencies[] = {"USD", "EUR", "JPY", "BHD", "CAD", "CLF", "usd", "", "XXX", "ABCD", "ÄÖÜ"};
+const char *const kCurrencies[] = {"USD", "EUR", "JPY", "BHD", "CAD", "CLF", "usd", "", "XXX", "JPYX", "JP", "ÄÖÜ"};
 
 // Number.prototype.toFixed keeps the value within half a unit of its last place.
 void checkFixed(double value, int digits)
@@ -78,6 +78,16 @@ void checkFixed(double value, int digits)
         fail(QStringLiteral("jsFixed(%1, %2) gave %3").arg(value, 0, 'g', 17).arg(digits).arg(fixed));
 }
 
+// A code that is not three letters is no currency ICU knows, however it starts.
+void checkCurrency(const QString &currency)
+{
+    const QString code = currency.toUpper();
+    const int digits = LocalScope::currencyDigits(code);
+    if (digits < 0 || digits > 4) fail(QStringLiteral("%1 minor units for %2").arg(digits).arg(code));
+    if (!LocalScope::isIsoCode(code) && digits != 2)
+        fail(QStringLiteral("%1 minor units for the unknown %2").arg(digits).arg(code));
+}
+
 void renderTemplate(FuzzedDataProvider &in)
 {
     FrontEnd fe;
@@ -90,6 +100,7 @@ void renderTemplate(FuzzedDataProvider &in)
     for (int i = in.ConsumeIntegralInRange(0, 4); i > 0; --i)
         picked.append({QStringLiteral("act_%1").arg(i), count(in), count(in), count(in), count(in)});
     checkFixed(fe.spend, in.ConsumeIntegralInRange(0, 4));
+    if (fe.currency && !fe.currency->isEmpty()) checkCurrency(*fe.currency);
 
     Payload payload;
     payload.timeframe = in.ConsumeBool() ? QString::fromUtf8(pick(in, kPeriods)) : text(in, 12);
