@@ -19,9 +19,13 @@ void readLink(const QString &text)
 {
     for (const QUrl::ParsingMode mode : {QUrl::StrictMode, QUrl::TolerantMode}) {
         const QUrl url(text, mode);
-        if (const auto callback = AuthCallback::fromUrl(url)) {
-            if (callback->code.isEmpty() || callback->state.isEmpty()) fail("an empty code or state", text);
-        }
+        const auto callback = AuthCallback::fromUrl(url);
+        if (callback && (callback->code.isEmpty() || callback->state.isEmpty()))
+            fail("an empty code or state", text);
+        // A second launch hands the link on to the running one encoded; it must read the same there.
+        if (url.isValid() &&
+            AuthCallback::fromUrl(QUrl::fromEncoded(url.toEncoded(), QUrl::StrictMode)) != callback)
+            fail("reads differently after the hop to the running instance", text);
     }
 }
 
@@ -34,7 +38,7 @@ void roundTrip(FuzzedDataProvider &in)
     const QString encodedState = QString::fromLatin1(QUrl::toPercentEncoding(state));
     const QString link = QStringLiteral("marlowfin-menubar://auth?") +
                          (codeFirst ? QStringLiteral("code=%1&state=%2").arg(encodedCode, encodedState)
-                                           : QStringLiteral("state=%2&code=%1").arg(encodedCode, encodedState));
+                                    : QStringLiteral("state=%2&code=%1").arg(encodedCode, encodedState));
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid()) fail("an encoded link is not valid", link);
     const auto callback = AuthCallback::fromUrl(url);

@@ -63,7 +63,8 @@ QString text(FuzzedDataProvider &in, std::size_t max)
 }
 
 const char *const kPeriods[] = {"last_7", "today", "this_month", "last_year", ""};
-const char *const kCurrencies[] = {"USD", "EUR", "JPY", "BHD", "CAD", "CLF", "usd", "", "XXX", "JPYX", "JP", "ÄÖÜ"};
+const char *const kCurrencies[] = {"USD", "EUR", "JPY", "BHD",  "CAD", "CLF",
+                                   "usd", "",    "XXX", "JPYX", "JP",  "ÄÖÜ"};
 
 // Number.prototype.toFixed keeps the value within half a unit of its last place.
 void checkFixed(double value, int digits)
@@ -94,7 +95,8 @@ void renderTemplate(FuzzedDataProvider &in)
     fe.spend = number(in);
     fe.revenue = number(in);
     fe.sales = number(in);
-    if (in.ConsumeBool()) fe.currency = in.ConsumeBool() ? QString::fromUtf8(pick(in, kCurrencies)) : text(in, 5);
+    if (in.ConsumeBool())
+        fe.currency = in.ConsumeBool() ? QString::fromUtf8(pick(in, kCurrencies)) : text(in, 5);
     const bool compact = in.ConsumeBool();
     QList<Payload::AccountCounts> picked;
     for (int i = in.ConsumeIntegralInRange(0, 4); i > 0; --i)
@@ -110,7 +112,8 @@ void renderTemplate(FuzzedDataProvider &in)
     if (line && !payload.template_->contains(u'{') && *line != *payload.template_)
         fail(QStringLiteral("a template without tokens changed: ") + *line);
     // The second rendering reads the formatters from the cache.
-    if (LocalScope::line(payload, fe, picked, compact) != line) fail(QStringLiteral("renders differently twice"));
+    if (LocalScope::line(payload, fe, picked, compact) != line)
+        fail(QStringLiteral("renders differently twice"));
 }
 
 void narrowPayload(uint8_t accountBits, const QByteArray &json)
@@ -141,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0) return 0;
     if (data[0] & 1) {
-        narrowPayload(data[0] >> 1, QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
+        narrowPayload(data[0] >> 1,
+                      QByteArray(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1)));
     } else {
         FuzzedDataProvider in(data + 1, size - 1);
         renderTemplate(in);

@@ -15,8 +15,7 @@ QString decoded(const QString &encoded)
 std::optional<QString> firstItem(const QList<QPair<QString, QString>> &items, const QString &name)
 {
     for (const auto &[key, value] : items)
-        if (decoded(key) == name)
-            return decoded(value);
+        if (decoded(key) == name) return decoded(value);
     return std::nullopt;
 }
 
@@ -27,7 +26,6 @@ std::optional<AuthCallback> AuthCallback::fromUrl(const QUrl &url)
     const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyEncoded);
     const std::optional<QString> state = firstItem(items, QStringLiteral("state"));
     const std::optional<QString> code = firstItem(items, QStringLiteral("code"));
-    if (!state || state->isEmpty() || !code || code->isEmpty())
-        return std::nullopt;
+    if (!state || state->isEmpty() || !code || code->isEmpty()) return std::nullopt;
     return AuthCallback{*code, *state};
 }
