@@ -154,11 +154,15 @@ int currencyDigits(const QString &currency)
         std::shared_lock lock(mutex);
         if (const auto it = known.constFind(code); it != known.constEnd()) return it.value();
     }
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t digits =
-        ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t *>(code.utf16()), &status);
-    // ICU's own fallback for a currency it does not know.
-    const int answer = U_FAILURE(status) ? 2 : digits;
+    // ICU reads three units whatever the code's length, past the end of a shorter one; any other shape
+    // gets ICU's own fallback for a currency it does not know.
+    int answer = 2;
+    if (isIsoCode(code)) {
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t digits =
+            ucurr_getDefaultFractionDigits(reinterpret_cast<const char16_t *>(code.utf16()), &status);
+        if (U_SUCCESS(status)) answer = digits;
+    }
     std::unique_lock lock(mutex);
     // Codes come from the service; keep the table small whatever it sends.
     if (known.size() >= 256) known.clear();

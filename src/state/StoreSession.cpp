@@ -4,6 +4,7 @@
 #include "backend/ServiceRequest.h"
 #include "records/APIError.h"
 #include "state/AlertPoller.h"
+#include "state/AuthCallback.h"
 #include "state/BrowserOpener.h"
 
 #include <QCryptographicHash>
@@ -17,15 +18,6 @@ namespace {
 QString base64Url(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// The first value of a query item; nothing when absent.
-std::optional<QString> firstItem(const QList<QPair<QString, QString>> &items, const QString &name)
-{
-    for (const auto &[key, value] : items)
-        if (key == name)
-            return value;
-    return std::nullopt;
 }
 
 } // namespace
@@ -53,12 +45,11 @@ void Store::signIn()
 
 QCoro::Task<void> Store::handleCallback(QUrl url)
 {
-    const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    const std::optional<AuthCallback> callback = AuthCallback::fromUrl(url);
     if (!m_pending || !m_services.api)
         co_return;
-    const std::optional<QString> state = firstItem(items, QStringLiteral("state"));
     // A link with another state belongs to another sign-in (the demo's, say): not ours to answer.
-    if (!state || state->isEmpty() || *state != m_pending->state)
+    if (!callback || callback->state != m_pending->state)
         co_return;
     // A code that turns up long after is as likely someone else's doing as the user's.
     if (m_pending->started.secsTo(now()) > signInLifetimeSeconds) {
@@ -66,15 +57,12 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
         setError(signInExpired);
         co_return;
     }
-    const std::optional<QString> code = firstItem(items, QStringLiteral("code"));
-    if (!code || code->isEmpty())
-        co_return;
     const QString verifier = m_pending->verifier;
     m_pending.reset();
 
     User user;
     try {
-        auto exchangeTask = m_services.api->exchange(baseURL(), *code, verifier);
+        auto exchangeTask = m_services.api->exchange(baseURL(), callback->code, verifier);
         User answer = co_await exchangeTask;
         user = std::move(answer);
     } catch (const Failure &failure) {

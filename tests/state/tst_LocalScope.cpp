@@ -305,6 +305,10 @@ void tst_LocalScope::currencyMinorUnits_data()
     QTest::newRow("yen, lower case") << "jpy" << 0;
     QTest::newRow("dinar") << "KWD" << 3;
     QTest::newRow("unknown") << "XYZ" << 2;
+    // ICU reads three letters whatever the length: a longer code must not pass for its first three.
+    QTest::newRow("longer code") << "JPYX" << 2;
+    QTest::newRow("shorter code") << "JP" << 2;
+    QTest::newRow("not letters") << "¥¥¥" << 2;
 }
 
 void tst_LocalScope::currencyMinorUnits()
