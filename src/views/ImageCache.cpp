@@ -2,8 +2,8 @@
 
 #include "backend/CookieJar.h"
 #include "backend/SignalWait.h"
-#include "views/AppState.h"
 #include "state/Store.h"
+#include "views/AppState.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -49,8 +49,8 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 ImageCache::ImageCache(QNetworkAccessManager *service, QNetworkAccessManager *foreign, ServiceOrigin origin,
                        Limits limits, Decode decode, QObject *parent)
-    : QObject(parent), m_service(service), m_foreign(foreign), m_origin(std::move(origin)),
-      m_limits(limits), m_decode(std::move(decode))
+    : QObject(parent), m_service(service), m_foreign(foreign), m_origin(std::move(origin)), m_limits(limits),
+      m_decode(std::move(decode))
 {}
 
 ImageCache &ImageCache::shared()
@@ -58,8 +58,9 @@ ImageCache &ImageCache::shared()
     static ImageCache *instance = [] {
         auto *service = new QNetworkAccessManager;
         CookieJar::shared()->attach(service);
-        return new ImageCache(service, new QNetworkAccessManager,
-                              [] { return AppState::shared().store().baseURL(); }, Limits{});
+        return new ImageCache(
+            service, new QNetworkAccessManager, [] { return AppState::shared().store().baseURL(); },
+            Limits{});
     }();
     return *instance;
 }
@@ -140,8 +141,7 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url)
     co_return image;
 }
 
-QCoro::Task<ImageCache::Answer> ImageCache::download(QNetworkAccessManager *network,
-                                                     QNetworkRequest request)
+QCoro::Task<ImageCache::Answer> ImageCache::download(QNetworkAccessManager *network, QNetworkRequest request)
 {
     // The coroutine resumes inside the reply's finished(), where Qt forbids deleting the reply.
     const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
@@ -197,7 +197,8 @@ void ImageCache::keep(const QUrl &url, const QImage &image)
         m_bytes -= found->sizeInBytes();
         m_order.removeOne(url);
     }
-    while (!m_order.isEmpty() && (m_order.size() >= m_limits.maxEntries || m_bytes + size > m_limits.maxBytes)) {
+    while (!m_order.isEmpty() &&
+           (m_order.size() >= m_limits.maxEntries || m_bytes + size > m_limits.maxBytes)) {
         const QUrl oldest = m_order.takeFirst();
         m_bytes -= m_images.take(oldest).sizeInBytes();
     }

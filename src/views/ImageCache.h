@@ -35,7 +35,8 @@ public:
         qint64 maxBytes = 32 * 1024 * 1024;
     };
 
-    // Neither network is owned. `foreign` fetches logos from other hosts: it gets no cookie jar.
+    // Neither network is owned. `foreign` fetches logos from other hosts, neither sending nor keeping
+    // cookies.
     ImageCache(QNetworkAccessManager *service, QNetworkAccessManager *foreign, ServiceOrigin origin,
                Limits limits, Decode decode = defaultDecode, QObject *parent = nullptr);
 

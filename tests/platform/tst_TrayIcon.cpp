@@ -214,7 +214,8 @@ private slots:
         const QString tip = TrayIcon::toolTip(line);
         // Taken as rich text, so an entity in the line cannot be read as one.
         QVERIFY(Qt::mightBeRichText(tip));
-        QVERIFY2(!tip.contains(QLatin1String("<img")) && !tip.contains(QLatin1String("<b>")), qPrintable(tip));
+        QVERIFY2(!tip.contains(QLatin1String("<img")) && !tip.contains(QLatin1String("<b>")),
+                 qPrintable(tip));
         QTextDocument shown;
         shown.setHtml(tip);
         QCOMPARE(shown.toPlainText(), line);

@@ -192,9 +192,10 @@ private slots:
         QTest::newRow("service logo") << web << "https://app.marlowfin.example/logos/a.svg" << R::Service;
         QTest::newRow("service with its port spelled out")
             << web << "https://app.marlowfin.example:443/logos/a.svg" << R::Service;
-        QTest::newRow("service host in capitals") << web << "https://APP.marlowfin.example/a.svg" << R::Service;
-        QTest::newRow("sandbox service over http")
-            << "http://127.0.0.1:8080" << "http://127.0.0.1:8080/a.svg" << R::Service;
+        QTest::newRow("service host in capitals")
+            << web << "https://APP.marlowfin.example/a.svg" << R::Service;
+        QTest::newRow("sandbox service over http") << "http://127.0.0.1:8080"
+                                                   << "http://127.0.0.1:8080/a.svg" << R::Service;
         QTest::newRow("another https host") << web << "https://cdn.example.net/a.png" << R::Foreign;
         QTest::newRow("sibling host") << web << "https://marlowfin.example/a.png" << R::Foreign;
         QTest::newRow("service host on another port")
