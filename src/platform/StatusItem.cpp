@@ -177,7 +177,7 @@ void StatusItem::updateFallback()
                         emit activated(fallbackGeometry());
                 });
     }
-    m_fallback->setToolTip(m_title);
+    m_fallback->setToolTip(TrayIcon::toolTip(m_title));
     m_fallback->show();
 }
 
@@ -191,7 +191,7 @@ void StatusItem::setTitle(const QString &title)
     if (title == m_title) return;
     m_title = title;
     m_item->setLabel(title);
-    if (m_fallback) m_fallback->setToolTip(title);
+    if (m_fallback) m_fallback->setToolTip(TrayIcon::toolTip(title));
     updateIcon();
 }
 

@@ -17,7 +17,8 @@ void StatusNotifierItem::registerTypes()
 
 DBusToolTip StatusNotifierItem::toolTip() const
 {
-    return {QString(), {}, m_title, m_label};
+    // Hosts may render the body as markup; the line carries account and template names from the service.
+    return {QString(), {}, m_title, m_label.toHtmlEscaped()};
 }
 
 void StatusNotifierItem::setLabel(const QString &label)

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QSvgRenderer>
+#include <QTextDocument>
 #include <cstdlib>
 #include <memory>
 #include <xcb/xcb.h>
@@ -110,6 +111,12 @@ QColor TrayIcon::colour(Style style)
 {
     // Adwaita's text colours: what symbolic icons take on light and on dark panels.
     return style == Style::Dark ? QColor(0x2e, 0x34, 0x36) : QColor(Qt::white);
+}
+
+QString TrayIcon::toolTip(const QString &line)
+{
+    if (line.isEmpty()) return {};
+    return Qt::convertFromPlainText(line);
 }
 
 QImage TrayIcon::render(Style style, int size)

@@ -33,6 +33,10 @@ public:
     // draws no label, or where the label is empty.
     static bool iconVisible(bool wanted, bool hostDrawsLabel, bool hasLabel);
 
+    // The XEmbed icon's tooltip showing `line` as typed: Qt renders tooltips that look like markup as
+    // rich text, so the line goes in escaped, inside markup of its own.
+    static QString toolTip(const QString &line);
+
     // The glyph at `size` pixels, on a transparent background.
     static QImage render(Style style, int size);
     static QColor colour(Style style);

@@ -25,6 +25,7 @@ SettingsSection {
                 objectName: "signedInEmail"
                 Layout.fillWidth: true
                 text: account.model.userEmail
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.foreground

@@ -15,12 +15,14 @@ T.AbstractButton {
     Keys.onEnterPressed: clicked()
     Accessible.onPressAction: clicked()
     Accessible.name: accounts.accessibleName
-    ToolTip.visible: hovered && !open
-    ToolTip.delay: 600
-    ToolTip.text: accounts.label
     onClicked: open = !open
 
     AccountsModel { id: accounts }
+
+    PlainToolTip {
+        visible: button.hovered && !button.open
+        text: accounts.label
+    }
 
     contentItem: IslandIcon {
         id: icon

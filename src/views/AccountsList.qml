@@ -54,6 +54,7 @@ Flickable {
                     }
                     Text {
                         text: entry.modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: Font.DemiBold

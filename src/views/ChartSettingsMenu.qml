@@ -42,6 +42,7 @@ PillButton {
             Text {
                 Layout.fillWidth: true
                 text: choice.label
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.foreground
@@ -68,6 +69,7 @@ PillButton {
         contentItem: Text {
             rightPadding: toggle.indicator.width + toggle.spacing
             text: toggle.label
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.foreground

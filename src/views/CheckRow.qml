@@ -23,6 +23,7 @@ HoverRow {
         Text {
             Layout.fillWidth: true
             text: row.label
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: row.medium ? Font.Medium : Font.Normal

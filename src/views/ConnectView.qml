@@ -24,6 +24,7 @@ ColumnLayout {
         Layout.fillWidth: true
         visible: AppState.error !== ""
         text: AppState.error
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: "#ff453a"

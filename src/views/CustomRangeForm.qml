@@ -75,6 +75,7 @@ Rectangle {
             visible: range.error !== ""
             Layout.fillWidth: true
             text: range.error
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: StatusColors.red
@@ -105,6 +106,7 @@ Rectangle {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     text: range.calendarTitle
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.Medium
@@ -129,6 +131,7 @@ Rectangle {
                 delegate: Text {
                     required property string shortName
                     text: shortName
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 10
                     color: Theme.muted
@@ -163,6 +166,7 @@ Rectangle {
                     }
                     contentItem: Text {
                         text: day.model.day
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: day.model.today ? Font.Bold : Font.Normal

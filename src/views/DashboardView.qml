@@ -52,6 +52,7 @@ ColumnLayout {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: dash.workspaceName
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     font.weight: Font.Medium
@@ -95,6 +96,7 @@ ColumnLayout {
                                 }
                                 Text {
                                     text: entry.modelData.name
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
                                     color: Theme.foreground
@@ -112,6 +114,7 @@ ColumnLayout {
         Text {
             visible: !dash.hasWorkspace
             text: dash.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: Font.DemiBold
@@ -183,6 +186,7 @@ ColumnLayout {
                     visible: dash.error !== ""
                     Layout.fillWidth: true
                     text: dash.error
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
                     color: StatusColors.red
@@ -295,6 +299,7 @@ ColumnLayout {
             objectName: "updateText"
             visible: dash.showsUpdateTime
             text: dash.updateText
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.muted

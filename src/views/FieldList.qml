@@ -115,6 +115,7 @@ ColumnLayout {
                         topPadding: 6
                         bottomPadding: 2
                         text: entry.modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
@@ -143,6 +144,7 @@ ColumnLayout {
         bottomPadding: 8
         horizontalAlignment: Text.AlignHCenter
         text: fields.nothingMatchesText
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.muted

@@ -39,6 +39,7 @@ PillButton {
         Text {
             anchors.verticalCenter: parent.verticalCenter
             text: button.label
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: button.compact ? 9 : 12
             font.weight: button.compact ? Font.DemiBold : Font.Medium

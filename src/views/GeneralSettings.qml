@@ -50,6 +50,7 @@ SettingsSection {
         visible: text !== ""
         width: parent ? parent.width : 0
         text: general.model.updateNote
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         color: Theme.muted

@@ -2,15 +2,26 @@
 
 #include "backend/CookieJar.h"
 #include "backend/SignalWait.h"
+#include "state/Store.h"
+#include "views/AppState.h"
 
+#include <QBuffer>
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QHostAddress>
+#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QtConcurrent>
+#include <memory>
 
 namespace {
+
+constexpr int kMaxRedirects = 5;
 
 bool looksLikeSvg(const QByteArray &bytes)
 {
@@ -18,26 +29,58 @@ bool looksLikeSvg(const QByteArray &bytes)
     return head.startsWith('<') && (head.contains("<svg") || head.startsWith("<?xml"));
 }
 
+bool loopback(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const auto defaultPort = [](const QUrl &url) {
+        return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+    };
+    return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+           defaultPort(a) == defaultPort(b);
+}
+
 } // namespace
 
-ImageCache::ImageCache(QNetworkAccessManager *network, Decode decode, QObject *parent)
-    : QObject(parent), m_network(network), m_decode(std::move(decode))
+ImageCache::ImageCache(QNetworkAccessManager *service, QNetworkAccessManager *foreign, ServiceOrigin origin,
+                       Limits limits, Decode decode, QObject *parent)
+    : QObject(parent), m_service(service), m_foreign(foreign), m_origin(std::move(origin)), m_limits(limits),
+      m_decode(std::move(decode))
 {}
 
 ImageCache &ImageCache::shared()
 {
     static ImageCache *instance = [] {
-        auto *network = new QNetworkAccessManager;
-        CookieJar::shared()->attach(network);
-        return new ImageCache(network);
+        auto *service = new QNetworkAccessManager;
+        CookieJar::shared()->attach(service);
+        return new ImageCache(
+            service, new QNetworkAccessManager, [] { return AppState::shared().store().baseURL(); },
+            Limits{});
     }();
     return *instance;
 }
 
-std::optional<QImage> ImageCache::cached(const QUrl &url) const
+ImageCache::Route ImageCache::route(const QUrl &url, const QUrl &service)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return Route::Refused;
+    const QString scheme = url.scheme();
+    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) return Route::Refused;
+    if (sameOrigin(url, service)) return Route::Service;
+    if (scheme == QLatin1String("https") || loopback(url.host())) return Route::Foreign;
+    return Route::Refused;
+}
+
+std::optional<QImage> ImageCache::cached(const QUrl &url)
 {
     const auto found = m_images.constFind(url);
     if (found == m_images.constEnd()) return std::nullopt;
+    m_order.removeOne(url);
+    m_order.append(url);
     return *found;
 }
 
@@ -57,22 +100,111 @@ QCoro::Task<std::optional<QImage>> ImageCache::load(QUrl url)
     }
 
     m_loading.insert(url);
-    // The coroutine resumes inside the reply's finished(), where Qt forbids deleting the reply.
-    const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
-    std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(m_network->get(QNetworkRequest(url)),
-                                                                deleteLater);
-    co_await reply.get();
-    if (!self) co_return std::nullopt;
+    std::optional<QByteArray> body;
+    const QUrl service = m_origin();
+    QUrl next = url;
+    for (int hop = 0; hop <= kMaxRedirects && !body; ++hop) {
+        const Route way = route(next, service);
+        if (way == Route::Refused) {
+            qWarning("Not loading the image at %s: only https, or this computer, for hosts other than "
+                     "the service's",
+                     qPrintable(next.toDisplayString()));
+            break;
+        }
+        QNetworkRequest request(next);
+        // Redirects are followed here, so each hop goes through the network its host calls for.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (way == Route::Foreign) {
+            request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+            request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        }
+        auto downloading = download(way == Route::Service ? m_service : m_foreign, request);
+        Answer answer = co_await downloading;
+        if (!self) co_return std::nullopt;
+        body = std::move(answer.body);
+        if (!answer.redirect.isValid()) break;
+        next = next.resolved(answer.redirect);
+    }
 
     std::optional<QImage> image;
-    if (reply->error() == QNetworkReply::NoError) image = m_decode(reply->readAll());
+    if (body) {
+        QFuture<std::optional<QImage>> decoding = QtConcurrent::run(m_decode, *body);
+        image = co_await decoding;
+        if (!self) co_return std::nullopt;
+    }
     m_loading.remove(url);
     if (image && !image->isNull())
-        m_images.insert(url, *image);
+        keep(url, *image);
     else
         image.reset();
     emit finished(url);
     co_return image;
+}
+
+QCoro::Task<ImageCache::Answer> ImageCache::download(QNetworkAccessManager *network, QNetworkRequest request)
+{
+    // The coroutine resumes inside the reply's finished(), where Qt forbids deleting the reply.
+    const auto deleteLater = [](QNetworkReply *reply) { reply->deleteLater(); };
+    std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(network->get(request), deleteLater);
+    const QString address = request.url().toDisplayString();
+    const qint64 maxBody = m_limits.maxBody;
+    auto tooLarge = std::make_shared<bool>(false);
+    auto timedOut = std::make_shared<bool>(false);
+    QNetworkReply *raw = reply.get();
+    // Dropped the moment the body grows past the limit, or announces it will; the abort waits until
+    // the reply is out of its own signal.
+    const auto dropIfLarge = [raw, maxBody, tooLarge](qint64 size) {
+        if (size <= maxBody || *tooLarge) return;
+        *tooLarge = true;
+        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    // Progress signals are throttled and could miss the point; each arrival is announced.
+    connect(raw, &QNetworkReply::readyRead, raw, [raw, dropIfLarge] { dropIfLarge(raw->bytesAvailable()); });
+    connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, dropIfLarge] {
+        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid()) dropIfLarge(length.toLongLong());
+    });
+    auto *deadline = new QTimer(raw);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, raw, [raw, timedOut] {
+        *timedOut = true;
+        raw->abort();
+    });
+    deadline->start(m_limits.timeout);
+
+    co_await raw;
+    if (*tooLarge) {
+        qWarning("Dropped the image at %s: larger than %lld bytes", qPrintable(address), maxBody);
+        co_return Answer{};
+    }
+    if (*timedOut) {
+        qWarning("Dropped the image at %s: no answer within %lld ms", qPrintable(address),
+                 qlonglong(m_limits.timeout.count()));
+        co_return Answer{};
+    }
+    const int status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400 && raw->hasRawHeader("Location"))
+        co_return Answer{std::nullopt, QUrl::fromEncoded(raw->rawHeader("Location"))};
+    if (raw->error() != QNetworkReply::NoError) co_return Answer{};
+    co_return Answer{raw->readAll(), {}};
+}
+
+void ImageCache::keep(const QUrl &url, const QImage &image)
+{
+    const qint64 size = image.sizeInBytes();
+    if (size > m_limits.maxBytes || m_limits.maxEntries <= 0) return;
+    if (const auto found = m_images.constFind(url); found != m_images.constEnd()) {
+        m_bytes -= found->sizeInBytes();
+        m_order.removeOne(url);
+    }
+    while (!m_order.isEmpty() &&
+           (m_order.size() >= m_limits.maxEntries || m_bytes + size > m_limits.maxBytes)) {
+        const QUrl oldest = m_order.takeFirst();
+        m_bytes -= m_images.take(oldest).sizeInBytes();
+    }
+    m_images.insert(url, image);
+    m_order.append(url);
+    m_bytes += size;
 }
 
 std::optional<QImage> ImageCache::defaultDecode(const QByteArray &bytes)
@@ -83,13 +215,24 @@ std::optional<QImage> ImageCache::defaultDecode(const QByteArray &bytes)
         QSizeF size = renderer.defaultSize();
         if (size.isEmpty()) size = QSizeF(svgSize, svgSize);
         size.scale(svgSize, svgSize, Qt::KeepAspectRatio);
+        if (size.toSize().isEmpty()) return std::nullopt;
         QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
         renderer.render(&painter);
         return image;
     }
-    QImage image = QImage::fromData(bytes);
+    static const QList<QByteArray> formats = {"png", "jpeg", "gif", "webp", "bmp", "ico"};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Refused on the size in the header, before a pixel is allocated.
+    reader.setAllocationLimit(64);
+    if (!formats.contains(reader.format())) return std::nullopt;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) return std::nullopt;
+    QImage image = reader.read();
     if (image.isNull()) return std::nullopt;
     return image;
 }

@@ -14,6 +14,7 @@ SettingsSection {
             objectName: "statusLineSource"
             visible: menuBar.model.statusLineSource !== ""
             text: menuBar.model.statusLineSource
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             color: Theme.muted

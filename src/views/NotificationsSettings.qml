@@ -45,6 +45,7 @@ ColumnLayout {
                     Text {
                         Layout.fillWidth: true
                         text: topic.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.Medium
@@ -54,6 +55,7 @@ ColumnLayout {
                     Text {
                         Layout.fillWidth: true
                         text: topic.description
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         color: Theme.muted
@@ -104,6 +106,7 @@ ColumnLayout {
                 Text {
                     Layout.fillWidth: true
                     text: section.settings.error
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     color: StatusColors.red
@@ -151,6 +154,7 @@ ColumnLayout {
                 objectName: "permissionStatus"
                 Layout.fillWidth: true
                 text: section.settings.permissionStatus
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: section.settings.permissionBlocked ? StatusColors.orange : Theme.muted
@@ -161,6 +165,7 @@ ColumnLayout {
                 visible: text !== ""
                 Layout.fillWidth: true
                 text: section.settings.settingsNote
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.muted

@@ -47,6 +47,7 @@ Rectangle {
                 contentItem: Text {
                     id: label
                     text: preset.modelData.text
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium
@@ -92,6 +93,7 @@ Rectangle {
                     Text {
                         visible: period.hasCustomRange
                         text: period.rangeLabel
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: Font.Medium
@@ -124,6 +126,7 @@ Rectangle {
                                 }
                                 Text {
                                     text: item.modelData.label
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
                                     color: Theme.foreground
@@ -142,6 +145,7 @@ Rectangle {
                         contentItem: Text {
                             leftPadding: 18
                             text: period.customItemText
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             color: Theme.foreground

@@ -38,6 +38,7 @@ T.Button {
             visible: control.symbol === ""
             anchors.centerIn: parent
             text: control.text
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.Medium

@@ -30,6 +30,25 @@ ComboBox {
     palette.highlightedText: Theme.background
     // Kept inside the window.
     popup.margins: 4
+    // Organization names come from the service: each option shows as typed.
+    delegate: ItemDelegate {
+        id: option
+        width: ListView.view.width
+        text: control.textRole ? (Array.isArray(control.model) ? modelData[control.textRole] : model[control.textRole]) : modelData
+        palette.text: control.palette.text
+        palette.highlightedText: control.palette.highlightedText
+        font.weight: control.currentIndex === index ? Font.DemiBold : Font.Normal
+        highlighted: control.highlightedIndex === index
+        hoverEnabled: control.hoverEnabled
+        contentItem: Text {
+            text: option.text
+            textFormat: Text.PlainText
+            font: option.font
+            color: option.highlighted ? option.palette.highlightedText : option.palette.text
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
 
     Connections {
         target: control.popup

@@ -12,6 +12,7 @@ RowLayout {
 
     Text {
         text: row.label
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.foreground

@@ -13,6 +13,7 @@ ColumnLayout {
     Text {
         visible: section.title !== ""
         text: section.title.toUpperCase()
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 10
         font.weight: Font.DemiBold
@@ -40,6 +41,7 @@ ColumnLayout {
         visible: section.note !== ""
         Layout.fillWidth: true
         text: section.note
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 11
         color: Theme.muted

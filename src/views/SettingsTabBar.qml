@@ -53,6 +53,7 @@ Rectangle {
                         }
                         Text {
                             text: tab.modelData.name
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             font.weight: Font.Medium

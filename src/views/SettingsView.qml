@@ -37,6 +37,7 @@ Rectangle {
                     Text {
                         objectName: "windowEmail"
                         text: view.model.userEmail
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         color: Theme.muted
@@ -178,6 +179,7 @@ Rectangle {
                         Text {
                             objectName: "windowTemplateSyncSubtitle"
                             text: view.model.windowTemplateSyncSubtitle
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             color: Theme.muted

@@ -42,6 +42,7 @@ Row {
         required property string key
         readonly property var cell: line.cells ? line.cells[key] : undefined
         text: cell ? cell.text : ""
+        textFormat: Text.PlainText
         color: cell ? cell.color : root.colors.foreground
         font.family: Theme.fontFamily
         font.pixelSize: root.metrics.fontSize
@@ -76,9 +77,10 @@ Row {
                 Accessible.onPressAction: clicked()
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: root.table.toggleAllToolTip
+                PlainToolTip {
+                    visible: toggleAll.hovered
+                    text: root.table.toggleAllToolTip
+                }
                 onClicked: root.table.toggleAll()
 
                 background: Rectangle {
@@ -101,6 +103,7 @@ Row {
                         Text {
                             anchors.verticalCenter: parent.verticalCenter
                             text: toggleAll.text
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: root.metrics.buttonFontSize
                             font.weight: Font.DemiBold
@@ -202,6 +205,7 @@ Row {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, nameCell.width - x - 2)
                             text: pinnedLine.line.name || ""
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: root.metrics.fontSize
                             font.weight: pinnedLine.line.depth === 0 ? Font.DemiBold : Font.Normal
@@ -209,9 +213,10 @@ Row {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             HoverHandler { id: nameHover }
-                            ToolTip.visible: nameHover.hovered
-                            ToolTip.delay: 600
-                            ToolTip.text: text
+                            PlainToolTip {
+                                visible: nameHover.hovered
+                                text: pinnedLine.line.name || ""
+                            }
                         }
                     }
                 }
@@ -271,9 +276,10 @@ Row {
                         Accessible.onPressAction: clicked()
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
-                        ToolTip.visible: hovered && section.modelData.toolTip !== ""
-                        ToolTip.delay: 600
-                        ToolTip.text: section.modelData.toolTip
+                        PlainToolTip {
+                            visible: header.hovered && section.modelData.toolTip !== ""
+                            text: section.modelData.toolTip
+                        }
                         onClicked: root.table.toggle(section.modelData.key)
 
                         background: Rectangle {
@@ -301,6 +307,7 @@ Row {
                                     id: title
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: section.modelData.title
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: root.metrics.buttonFontSize
                                     font.weight: Font.DemiBold
@@ -346,6 +353,7 @@ Row {
                                     leftPadding: root.metrics.cellPadding
                                     rightPadding: root.metrics.cellPadding
                                     text: parent.modelData.label
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: root.metrics.headerFontSize
                                     color: root.colors.muted

@@ -74,6 +74,7 @@ Item {
                         width: Math.max(0, parent.width - 10 - 14 - 2 * parent.spacing)
                         anchors.verticalCenter: parent.verticalCenter
                         text: cell.modelData.name
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: cell.modelData.depth === 0 ? Font.Medium : Font.Normal
@@ -81,9 +82,10 @@ Item {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         HoverHandler { id: nameHover }
-                        ToolTip.visible: nameHover.hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: cell.modelData.name
+                        PlainToolTip {
+                            visible: nameHover.hovered
+                            text: cell.modelData.name
+                        }
                     }
                 }
             }
@@ -114,6 +116,7 @@ Item {
                     anchors.right: parent.right
                     height: table.headerHeight
                     text: sources.labels[column.index]
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 10
                     color: Theme.muted
@@ -132,6 +135,7 @@ Item {
                             id: valueText
                             anchors.fill: parent
                             text: value.modelData.values[column.index] ?? ""
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.weight: value.modelData.depth === 0 ? Font.Medium : Font.Normal
@@ -145,6 +149,7 @@ Item {
                     anchors.right: parent.right
                     height: table.rowHeight
                     text: sources.totals[column.index] ?? ""
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.DemiBold

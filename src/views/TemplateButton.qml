@@ -15,12 +15,14 @@ T.AbstractButton {
     Keys.onEnterPressed: clicked()
     Accessible.onPressAction: clicked()
     Accessible.name: templates.toolTip
-    ToolTip.visible: hovered && !open
-    ToolTip.delay: 600
-    ToolTip.text: templates.toolTip
     onClicked: open = !open
 
     TemplatesModel { id: templates }
+
+    PlainToolTip {
+        visible: button.hovered && !button.open
+        text: templates.toolTip
+    }
 
     contentItem: IslandIcon {
         id: icon

@@ -63,6 +63,7 @@ ColumnLayout {
                         leftPadding: 8
                         topPadding: 4
                         text: entry.modelData.title
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 10
                         font.weight: Font.DemiBold
@@ -88,6 +89,7 @@ ColumnLayout {
                                 Text {
                                     Layout.fillWidth: true
                                     text: entry.modelData.title
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
                                     font.weight: Font.Medium
@@ -97,6 +99,7 @@ ColumnLayout {
                                 Text {
                                     Layout.fillWidth: true
                                     text: entry.modelData.detail
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 10
                                     color: Theme.muted
@@ -141,6 +144,7 @@ ColumnLayout {
             }
             Text {
                 text: templates.syncDetail
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 10
                 color: Theme.muted

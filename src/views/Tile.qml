@@ -30,6 +30,7 @@ Card {
         Text {
             Layout.fillWidth: true
             text: tile.info.label
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 12
             font.weight: Font.Medium
@@ -41,6 +42,7 @@ Card {
         Text {
             Layout.fillWidth: true
             text: tile.info.value
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 22
             font.weight: Font.Medium
@@ -72,17 +74,18 @@ Card {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text { text: tile.info.budgetSpent || ""; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetSpent || ""; textFormat: Text.PlainText; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
                 Item { Layout.fillWidth: true }
-                Text { text: tile.info.budgetPercent || ""; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetPercent || ""; textFormat: Text.PlainText; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
                 Item { Layout.fillWidth: true }
-                Text { text: tile.info.budgetLeft || ""; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
+                Text { text: tile.info.budgetLeft || ""; textFormat: Text.PlainText; elide: Text.ElideRight; Layout.fillWidth: true; Layout.minimumWidth: 0; Layout.maximumWidth: implicitWidth; font.family: Theme.fontFamily; font.pixelSize: 11; color: Theme.muted }
             }
         }
         Text {
             visible: tile.info.note === 2
             Layout.fillWidth: true
             text: tile.info.caption || ""
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.muted
@@ -96,6 +99,7 @@ Card {
             visible: tile.info.comparison === 1
             Layout.fillWidth: true
             text: tile.info.comparisonText || ""
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.muted
@@ -114,6 +118,7 @@ Card {
             Text {
                 visible: tile.info.comparison === 2
                 text: tile.info.comparisonPercent || ""
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -123,6 +128,7 @@ Card {
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
                 text: tile.info.comparisonText || ""
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 11
                 color: Theme.muted

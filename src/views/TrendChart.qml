@@ -28,6 +28,7 @@ Column {
             Text {
                 visible: chart.title !== ""
                 text: chart.title
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 font.weight: Font.Medium
@@ -70,9 +71,10 @@ Column {
                         Accessible.name: label
                         Accessible.description: hidden ? "Hidden" : "Shown"
                         Accessible.onPressAction: clicked()
-                        ToolTip.visible: hovered
-                        ToolTip.delay: 600
-                        ToolTip.text: toolTip
+                        PlainToolTip {
+                            visible: entry.hovered
+                            text: entry.toolTip
+                        }
                         onClicked: chart.model.toggle(key)
 
                         contentItem: Row {
@@ -87,6 +89,7 @@ Column {
                             }
                             Text {
                                 text: entry.rightAxis ? entry.label + " (right axis)" : entry.label
+                                textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 11
                                 color: Theme.foreground
@@ -114,6 +117,7 @@ Column {
             anchors.centerIn: parent
             visible: chart.model.message !== ""
             text: chart.model.message
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 11
             color: Theme.muted
@@ -176,6 +180,7 @@ Column {
                 spacing: 3
                 Text {
                     text: plot.shownDayLabel
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Medium
@@ -196,12 +201,14 @@ Column {
                         }
                         Text {
                             text: cardRow.modelData.label
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             color: Theme.muted
                         }
                         Text {
                             text: cardRow.modelData.value
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 11
                             font.weight: Font.Medium

@@ -28,6 +28,7 @@ T.Switch {
         objectName: "usageSharingLabel"
         rightPadding: toggle.indicator.width + toggle.spacing
         text: toggle.label
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         color: Theme.foreground

@@ -19,6 +19,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: Initials.of(icon.name)
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 9
             font.weight: Font.DemiBold

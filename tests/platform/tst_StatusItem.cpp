@@ -67,6 +67,38 @@ private slots:
         QTRY_COMPARE(host.labels, QStringList({"$2.4k ($310/8) 3.21x", "Marlowfin"}));
     }
 
+    // Hosts may render the tooltip's body as markup; the label is drawn as plain text.
+    void toolTipBodyIsEscaped_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("image tag") << "<img src=\"http://127.0.0.1:9/a.png\">$2.4k"
+                                   << "&lt;img src=&quot;http://127.0.0.1:9/a.png&quot;&gt;$2.4k";
+        QTest::newRow("ampersand") << "Acme & Sons $2.4k"
+                                   << "Acme &amp; Sons $2.4k";
+        QTest::newRow("entity") << "&lt;b&gt;"
+                                << "&amp;lt;b&amp;gt;";
+        QTest::newRow("figures") << "$2.4k ($310/8) 3.21x"
+                                 << "$2.4k ($310/8) 3.21x";
+    }
+    void toolTipBodyIsEscaped()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, body);
+        FakeTrayHost host;
+        QVERIFY(host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+
+        item.setTitle(line);
+        QTRY_COMPARE(host.labels, QStringList{line});
+        QCOMPARE(host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), line);
+        const auto tip = qdbus_cast<DBusToolTip>(host.itemProperty(QStringLiteral("ToolTip")));
+        QCOMPARE(tip.description, body);
+        QCOMPARE(tip.title, "Marlowfin");
+    }
+
     // "Show icon" off leaves the label alone only where the host draws it; elsewhere the item would be
     // blank, so the icon stays.
     void iconStaysUnlessTheHostDrawsTheLabel_data()

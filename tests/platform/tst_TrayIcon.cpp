@@ -7,6 +7,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QWindow>
 #include <cstdlib>
 #include <xcb/xcb.h>
@@ -194,6 +195,31 @@ private slots:
         QFETCH(bool, visible);
         QCOMPARE(TrayIcon::hostDrawsLabel(desktop), drawsLabel);
         QCOMPARE(TrayIcon::iconVisible(wanted, drawsLabel, hasLabel), visible);
+    }
+
+    // The XEmbed tray's tooltip goes through Qt's rich-text guess: the line must read as typed either way.
+    void toolTipShowsTheLineAsTyped_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("figures") << "$2.4k ($310/8) 3.21x";
+        QTest::newRow("image tag") << "<img src=\"http://127.0.0.1:9/pixel.png\"> $2.4k";
+        QTest::newRow("bold and ampersand") << "<b>Tom & Jerry</b> 3.21x";
+        QTest::newRow("entity") << "&lt;b&gt; &amp; $5";
+        QTest::newRow("plain ampersand") << "Acme & Sons $2.4k";
+        QTest::newRow("spaces kept") << "$2.4k   ·  3.21x";
+    }
+    void toolTipShowsTheLineAsTyped()
+    {
+        QFETCH(QString, line);
+        const QString tip = TrayIcon::toolTip(line);
+        // Taken as rich text, so an entity in the line cannot be read as one.
+        QVERIFY(Qt::mightBeRichText(tip));
+        QVERIFY2(!tip.contains(QLatin1String("<img")) && !tip.contains(QLatin1String("<b>")),
+                 qPrintable(tip));
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), line);
+        QVERIFY(TrayIcon::toolTip(QString()).isEmpty());
     }
 
     // The symbolic icon goes into the user's icon theme, where hosts paint it in the panel's colour.

@@ -1,4 +1,5 @@
 #include "../support/Tickers.h"
+#include "LogoHost.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
@@ -16,6 +17,7 @@
 #include "views/Symbols.h"
 #include "views/Theme.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -580,6 +582,97 @@ private slots:
         for (const char *text : {"Sales", "CAC", "Paid FE ROAS"})
             QVERIFY2(!shownText(text), text);
         saveScreenshot(window(), QStringLiteral("dashboard-budget.png"));
+    }
+
+    // Names and messages from the service show exactly as they came, never read as markup: an image
+    // tag in an account's name must not make the app fetch it.
+    void serviceTextsShowAsTyped_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("organization name") << "organization";
+        QTest::newRow("ad account name") << "account";
+        QTest::newRow("template name") << "template";
+        QTest::newRow("tile label") << "tile";
+        QTest::newRow("source name") << "source";
+        QTest::newRow("error from the service") << "error";
+    }
+    void serviceTextsShowAsTyped()
+    {
+        QFETCH(QString, where);
+        LogoHost host;
+        QVERIFY(host.isListening());
+        {
+            QImage pixel(1, 1, QImage::Format_ARGB32);
+            pixel.fill(Qt::red);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            pixel.save(&buffer, "PNG");
+            host.serve("/guessed.png", {bytes});
+        }
+        const QString raw =
+            QStringLiteral("<img src=\"http://127.0.0.1:%1/p.png\"><b>A&amp;B</b>").arg(host.serverPort());
+
+        if (where == QLatin1String("organization")) {
+            m_store->setWorkspaces(
+                {{QStringLiteral("w1"), raw, QStringLiteral("owner"), {}},
+                 {QStringLiteral("w2"), QStringLiteral("Borealis"), QStringLiteral("member"), {}}});
+        } else if (where == QLatin1String("account")) {
+            m_store->setAccounts({account("f1", raw, "facebook", "Meta"),
+                                  account("g1", "Acme Search", "google_ads", "Google Ads")});
+        } else if (where == QLatin1String("template")) {
+            m_store->setTemplates(
+                {dashboardTemplate("u1", raw, false, 4), dashboardTemplate("u2", "Lead funnel", false, 5),
+                 dashboardTemplate("u3", "Ecommerce", false, 6), dashboardTemplate("b1", "Sales", true, 4),
+                 dashboardTemplate("b2", "Leads", true, 3), dashboardTemplate("b3", "Profit", true, 2)});
+        } else if (where == QLatin1String("error")) {
+            m_store->setError(raw);
+        } else {
+            QJsonObject json = fixturePayload();
+            QJsonObject dashboard = json.value(QStringLiteral("dashboard")).toObject();
+            dashboard.remove(QStringLiteral("sourcesTable"));
+            if (where == QLatin1String("tile")) {
+                QJsonArray tiles = dashboard.value(QStringLiteral("tiles")).toArray();
+                QJsonObject tile = tiles.first().toObject();
+                tile.insert(QStringLiteral("label"), raw);
+                tiles.replace(0, tile);
+                dashboard.insert(QStringLiteral("tiles"), tiles);
+            } else {
+                QJsonObject sources = dashboard.value(QStringLiteral("sources")).toObject();
+                QJsonArray rows = sources.value(QStringLiteral("rows")).toArray();
+                QJsonObject row = rows.first().toObject();
+                row.insert(QStringLiteral("name"), raw);
+                rows.replace(0, row);
+                sources.insert(QStringLiteral("rows"), rows);
+                dashboard.insert(QStringLiteral("sources"), sources);
+            }
+            json.insert(QStringLiteral("dashboard"), dashboard);
+            m_store->setPayload(Payload::fromJson(QJsonDocument(json).toJson()));
+        }
+        show();
+        if (where == QLatin1String("account") || where == QLatin1String("template")) {
+            const bool accounts = where == QLatin1String("account");
+            click(find(accounts ? "accountsButton" : "templateButton"));
+            QTRY_VERIFY(popoverInsideWindow(popover(accounts ? "accountsPopover" : "templatesPopover")));
+        }
+
+        QQuickItem *text = nullptr;
+        QTRY_VERIFY((text = shownText(raw)));
+        QCOMPARE(text->property("textFormat").toInt(), int(Qt::PlainText));
+
+        // A text left to guess its format does fetch the image: once it has, the views had their
+        // chance to ask for theirs too.
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nText { property string shown; text: shown }", QUrl());
+        std::unique_ptr<QObject> guessing(component.createWithInitialProperties(
+            {{QStringLiteral("shown"),
+              QString(raw).replace(QLatin1String("/p.png"), QLatin1String("/guessed.png"))}}));
+        QVERIFY2(guessing, qPrintable(component.errorString()));
+        qobject_cast<QQuickItem *>(guessing.get())->setParentItem(window()->contentItem());
+        QTRY_VERIFY(!host.requests.isEmpty());
+        QTRY_COMPARE(host.requests.first().path, QByteArray("/guessed.png"));
+        QCOMPARE(host.requests.size(), 1);
+        guessing.reset();
     }
 
     void partialNotice()

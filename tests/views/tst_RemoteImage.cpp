@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +23,12 @@ class tst_RemoteImage : public QObject {
         QPainter painter(&image);
         item.paint(&painter);
         return image;
+    }
+
+    // Logos on the sandbox's host go out with the service's network.
+    ImageCache serviceCache(QNetworkAccessManager &network)
+    {
+        return ImageCache(&network, &network, [this] { return m_sandbox.url(QStringLiteral("/")); }, {});
     }
 
     static bool clear(const QImage &image)
@@ -51,7 +58,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QColor, fill);
         QNetworkAccessManager network;
-        ImageCache cache(&network);
+        ImageCache cache = serviceCache(network);
         RemoteImage item;
         item.setCache(&cache);
         item.setSize(QSizeF(32, 32));
@@ -80,7 +87,7 @@ private slots:
     void missingLogoKeepsPlaceholder()
     {
         QNetworkAccessManager network;
-        ImageCache cache(&network);
+        ImageCache cache = serviceCache(network);
         RemoteImage item;
         item.setCache(&cache);
         QSignalSpy finished(&cache, &ImageCache::finished);
@@ -92,12 +99,28 @@ private slots:
         QTRY_VERIFY(item.ready());
     }
 
+    // A logo at an address the app may not fetch from keeps the placeholder.
+    void refusedLogoKeepsPlaceholder()
+    {
+        QNetworkAccessManager network;
+        ImageCache cache = serviceCache(network);
+        RemoteImage item;
+        item.setCache(&cache);
+        item.setSize(QSizeF(16, 16));
+        QSignalSpy finished(&cache, &ImageCache::finished);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Not loading the image")));
+        item.setUrl(QUrl(QStringLiteral("http://cdn.example.net/logo.png")));
+        QTRY_COMPARE(finished.size(), 1);
+        QVERIFY(!item.ready());
+        QVERIFY(clear(painted(item)));
+    }
+
     // A logo whose download fails leaves its square clear, and the next view to ask downloads it again.
     void failedLogoIsTriedAgain()
     {
         const QString path = QStringLiteral("/integrations/logos/facebook.svg");
         QNetworkAccessManager network;
-        ImageCache cache(&network);
+        ImageCache cache = serviceCache(network);
         m_sandbox.clearRequests();
         m_sandbox.injectFault({{"path", path}, {"status", 500}});
 
@@ -124,7 +147,7 @@ private slots:
     {
         const QString path = QStringLiteral("/integrations/logos/google-ads.svg");
         QNetworkAccessManager network;
-        ImageCache cache(&network);
+        ImageCache cache = serviceCache(network);
         m_sandbox.clearRequests();
         m_sandbox.injectFault({{"path", path}, {"status", 500}, {"held", true}});
 
