@@ -7,7 +7,8 @@ TextField {
     id: field
     property SettingsModel model
     text: model.serverURL
-    onTextEdited: model.serverURL = text
+    // Taken once typed out (Return, or leaving the field), so a half-typed address is never judged.
+    onEditingFinished: if (text !== model.serverURL) model.serverURL = text
     placeholderText: "https://app.marlowfin.com"
     font.family: Theme.fontFamily
     font.pixelSize: 12

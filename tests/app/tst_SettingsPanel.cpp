@@ -285,6 +285,23 @@ private slots:
         QVERIFY(shownTexts(panel()).contains(QStringLiteral("Not signed in.")));
         QQuickItem *server = find(account, QStringLiteral("serverField"));
         QVERIFY(server && server->isEnabled());
+
+        // An address is judged once typed out: plain http to another computer is refused and the old one kept.
+        const QString before = store().serverURL();
+        click(popup(), server);
+        QTRY_VERIFY(server->hasActiveFocus());
+        QTest::keyClicks(popup(), QStringLiteral("http://example.com"));
+        QVERIFY(!store().error());
+        QCOMPARE(store().serverURL(), before);
+        QTest::keyClick(popup(), Qt::Key_Return);
+        QTRY_VERIFY(store().error() && store().error()->contains(QStringLiteral("https://")));
+        QCOMPARE(store().serverURL(), before);
+        QTest::keyClick(popup(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(popup(), QStringLiteral("https://example.com"));
+        QTest::keyClick(popup(), Qt::Key_Return);
+        QTRY_COMPARE(store().serverURL(), QStringLiteral("https://example.com"));
+        QVERIFY(!store().error());
+        store().setServerURL(before);
         seeWholePanel();
         saveScreenshot(popup(), QStringLiteral("settings-signed-out.png"));
 
