@@ -91,13 +91,13 @@ void MenuBarController::toggle(QRect anchor)
 void MenuBarController::show(QRect anchor)
 {
     if (isOpen() || m_opening) return;
+    m_clicked.start();
     if (!m_panel) makePanel();
     if (!m_panel) return;
     m_lostFocus.invalidate();
     if (anchor.isNull()) anchor = m_item.fallbackGeometry();
     if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
     m_anchor = anchor;
-    m_clicked.start();
     emit willShow();
     m_opening = true;
     if (m_telemetry) {

@@ -35,6 +35,11 @@ T.AbstractButton {
         x: button.width - width
         visible: button.open
         onClosed: button.open = false
-        contentItem: AccountsList { objectName: "accountsList" }
+        // Built only while open: an organisation may have hundreds of accounts, and a popup's content
+        // is otherwise made with the popup and kept for good.
+        contentItem: Loader {
+            active: button.open
+            sourceComponent: AccountsList { objectName: "accountsList" }
+        }
     }
 }
