@@ -3,17 +3,46 @@
 #include "backend/CookieJar.h"
 #include "backend/InteractionIdSource.h"
 #include "backend/Perf.h"
+#include "records/CancellationError.h"
 #include "records/TransportError.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <memory>
+#include <QPointer>
+#include <QScopeGuard>
+#include <coroutine>
 
 namespace {
 
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
+// Awaits the end of a reply: true when it finished, false when it was deleted unfinished (its network
+// manager went). QCoro's own awaiter waits only for `finished`, so such a request, and every
+// coroutine awaiting it, would never complete. Resumes directly: no event loop may run after the end.
+class ReplyEnd {
+public:
+    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
+
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, [this, waiter] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_gone);
+            waiter.resume();
+        });
+        m_gone = QObject::connect(m_reply, &QObject::destroyed, [this, waiter] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_gone);
+            waiter.resume();
+        });
+    }
+
+    bool await_resume() const noexcept { return !m_reply.isNull(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_gone;
 };
 
 } // namespace
@@ -48,10 +77,13 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     const bool withoutLogin = jar && jar->loginUnknown();
 
     Perf::Interval interval(intervalName, request.url().path());
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(body.isNull() && verb == "GET"
-                                                          ? network->get(request)
-                                                          : network->sendCustomRequest(request, verb, body));
-    co_await reply.get();
+    const QPointer<QNetworkReply> reply(body.isNull() && verb == "GET" ? network->get(request)
+                                                                       : network->sendCustomRequest(request, verb, body));
+    const auto release = qScopeGuard([reply] {
+        if (reply) reply->deleteLater();
+    });
+    ReplyEnd end(reply);
+    if (!co_await end) throw CancellationError();
 
     // Network and proxy failures mean no complete answer, even when a status line came before the
     // connection broke. Qt reports some statuses as protocol errors (400 as an invalid operation),

@@ -155,16 +155,18 @@ QCoro::Task<void> Store::refresh(bool lists)
     try {
         if (lists || !m_activeWorkspaceId) {
             if (m_activeWorkspaceId && m_orgLists.contains(*m_activeWorkspaceId)) {
-                listsTask = [](Store *store, int started) -> QCoro::Task<void> {
+                listsTask = [](QPointer<Store> store, int started) -> QCoro::Task<void> {
                     const QString before = store->key(store->effectiveAccounts());
                     auto loading = store->loadLists(started);
                     co_await loading;
-                    if (store->key(store->effectiveAccounts()) != before)
+                    if (store && store->key(store->effectiveAccounts()) != before)
                         store->m_refreshAgain = true;
                 }(this, started);
             } else {
                 auto loading = loadLists(started);
                 co_await loading;
+                if (!self)
+                    throw CancellationError();
             }
         }
 
@@ -174,6 +176,8 @@ QCoro::Task<void> Store::refresh(bool lists)
         loadChart(true);
         auto fetchPickTask = fetchPick(period(), started);
         const Pick pick = co_await fetchPickTask;
+        if (!self)
+            throw CancellationError();
         setSourcesLoading(false);
         const QString keyNow = key(effectiveAccounts());
         if (keyNow == keyBefore) {
@@ -234,6 +238,8 @@ void Store::showFailure(std::exception_ptr failure)
 
 QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 {
+    // A Store gone meanwhile ends the fetch at its next step.
+    const QPointer<Store> self(this);
     const QString accounts = effectiveAccounts();
     const QSet<QString> accountIds = accountSet();
     const QString scopedKey = key(accounts, period);
@@ -253,13 +259,15 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             cachedAll = entry->payload;
         auto deciding = inBackground([=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
         const bool serverNeeded = co_await deciding;
+        if (!self)
+            throw CancellationError();
         if (serverNeeded)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
     }
 
     auto payloadTask = api->payload(base, period, QString(), line, cards);
     const Payload all = co_await payloadTask;
-    if (m_switches != started)
+    if (!self || m_switches != started)
         throw CancellationError();
 
     Payload result = all;
@@ -270,6 +278,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
         });
         const std::optional<SourcesTablePayload> allTable = co_await recolouring;
+        if (!self)
+            throw CancellationError();
         m_cache.insert(allKey, CacheEntry{all, allTable, now()});
 
         auto deriving = inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
@@ -280,6 +290,8 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             std::optional<Payload> scoped;
             if (scopedTask)
                 scoped = co_await *scopedTask;
+            if (!self)
+                throw CancellationError();
             if (scoped) {
                 result = *scoped;
             } else {
@@ -300,7 +312,7 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     });
     const std::optional<SourcesTablePayload> table = co_await colouring;
 
-    if (m_switches != started)
+    if (!self || m_switches != started)
         throw CancellationError();
     m_cache.insert(scopedKey, CacheEntry{result, table, now()});
     co_return Pick{result, table};
