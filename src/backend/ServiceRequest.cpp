@@ -3,18 +3,47 @@
 #include "backend/CookieJar.h"
 #include "backend/InteractionIdSource.h"
 #include "backend/Perf.h"
+#include "records/CancellationError.h"
 #include "records/TransportError.h"
 
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
-#include <memory>
+#include <coroutine>
 
 namespace {
 
-struct DeleteLater {
-    void operator()(QObject *object) const { object->deleteLater(); }
+// Awaits the end of a reply: true when it finished, false when it was deleted unfinished (its network
+// manager went). QCoro's own awaiter waits only for `finished`, so such a request, and every
+// coroutine awaiting it, would never complete. Resumes directly: no event loop may run after the end.
+class ReplyEnd {
+public:
+    explicit ReplyEnd(QNetworkReply *reply) : m_reply(reply) {}
+
+    bool await_ready() const noexcept { return m_reply->isFinished(); }
+
+    void await_suspend(std::coroutine_handle<> waiter)
+    {
+        m_finished = QObject::connect(m_reply, &QNetworkReply::finished, [this, waiter] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_gone);
+            waiter.resume();
+        });
+        m_gone = QObject::connect(m_reply, &QObject::destroyed, [this, waiter] {
+            QObject::disconnect(m_finished);
+            QObject::disconnect(m_gone);
+            waiter.resume();
+        });
+    }
+
+    bool await_resume() const noexcept { return !m_reply.isNull(); }
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    QMetaObject::Connection m_finished;
+    QMetaObject::Connection m_gone;
 };
 
 } // namespace
@@ -55,9 +84,11 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     request.setTransferTimeout(int(limits.silence.count()));
 
     Perf::Interval interval(intervalName, request.url().path());
-    std::unique_ptr<QNetworkReply, DeleteLater> reply(body.isNull() && verb == "GET"
-                                                          ? network->get(request)
-                                                          : network->sendCustomRequest(request, verb, body));
+    const QPointer<QNetworkReply> reply(body.isNull() && verb == "GET" ? network->get(request)
+                                                                       : network->sendCustomRequest(request, verb, body));
+    const auto release = qScopeGuard([reply] {
+        if (reply) reply->deleteLater();
+    });
 
     // The transfer timeout only catches silence; the deadline also ends an answer that trickles in.
     // The timer is the context of every watch, so they end with this frame.
@@ -65,7 +96,7 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     Cut cut = Cut::None;
     QTimer watch;
     watch.setSingleShot(true);
-    QObject::connect(&watch, &QTimer::timeout, reply.get(), [&] {
+    QObject::connect(&watch, &QTimer::timeout, reply.data(), [&] {
         cut = Cut::Deadline;
         reply->abort();
     });
@@ -77,12 +108,13 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
             reply->abort();
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &watch, cutWhenTooLarge);
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &watch, cutWhenTooLarge);
+    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, cutWhenTooLarge);
+    QObject::connect(reply.data(), &QNetworkReply::readyRead, &watch, cutWhenTooLarge);
     watch.start(limits.deadline);
-    co_await reply.get();
+    ReplyEnd end(reply);
+    const bool ended = co_await end;
     watch.stop();
-
+    if (!ended) throw CancellationError();
     if (cut == Cut::Deadline) throw TransportError(tooSlow, QNetworkReply::TimeoutError);
     if (cut == Cut::Size) throw TransportError(tooLarge, QNetworkReply::UnknownContentError);
 

@@ -21,9 +21,13 @@ const QString kAccountPicksPrefix = QStringLiteral("accountPicks:");
 
 QCoro::Task<void> Store::loadLists(int started)
 {
+    // A Store gone meanwhile ends the load at its next step.
+    const QPointer<Store> self(this);
     const QUrl base = baseURL();
     auto workspacesTask = m_services.api->workspaces(base);
     WorkspaceList list = co_await workspacesTask;
+    if (!self)
+        throw CancellationError();
 
     const QString legacy = legacyWorkspaceId();
     if (!legacy.isEmpty()) {
@@ -33,10 +37,13 @@ QCoro::Task<void> Store::loadLists(int started)
             try {
                 auto selectWorkspaceTask = m_services.api->selectWorkspace(base, legacy);
                 list = co_await selectWorkspaceTask;
-                setLegacyWorkspaceId(QString());
+                if (self)
+                    setLegacyWorkspaceId(QString());
             } catch (...) {
                 // Tried again on the next load.
             }
+            if (!self)
+                throw CancellationError();
         } else {
             setLegacyWorkspaceId(QString());
         }
@@ -53,6 +60,8 @@ QCoro::Task<void> Store::loadLists(int started)
     auto budget = orNone(m_services.api->budgetProgress(base));
     co_await loadOrgLists(false);
     const std::optional<BudgetProgressSetting> setting = co_await budget;
+    if (!self)
+        throw CancellationError();
     if (setting)
         updateBudgetProgress(setting->enabled);
     m_listsAt = now();
@@ -60,6 +69,7 @@ QCoro::Task<void> Store::loadLists(int started)
 
 QCoro::Task<void> Store::loadOrgLists(bool reconcile)
 {
+    const QPointer<Store> self(this);
     const std::optional<QString> workspaceId = m_activeWorkspaceId;
     const int started = m_switches;
     const QString keyBefore = key(effectiveAccounts());
@@ -72,7 +82,7 @@ QCoro::Task<void> Store::loadOrgLists(bool reconcile)
     const std::optional<DashboardTemplateList> templates = co_await templatesTask;
     const std::optional<TemplateSyncSetting> sync = co_await syncTask;
 
-    if (!workspaceId || m_switches != started)
+    if (!self || !workspaceId || m_switches != started)
         co_return;
     const OrgLists held = m_orgLists.value(*workspaceId);
     m_orgLists.insert(*workspaceId, OrgLists{accounts ? accounts : held.accounts, templates ? templates : held.templates});

@@ -155,16 +155,18 @@ QCoro::Task<void> Store::refresh(bool lists)
     try {
         if (lists || !m_activeWorkspaceId) {
             if (m_activeWorkspaceId && m_orgLists.contains(*m_activeWorkspaceId)) {
-                listsTask = [](Store *store, int started) -> QCoro::Task<void> {
+                listsTask = [](QPointer<Store> store, int started) -> QCoro::Task<void> {
                     const QString before = store->key(store->effectiveAccounts());
                     auto loading = store->loadLists(started);
                     co_await loading;
-                    if (store->key(store->effectiveAccounts()) != before)
+                    if (store && store->key(store->effectiveAccounts()) != before)
                         store->m_refreshAgain = true;
                 }(this, started);
             } else {
                 auto loading = loadLists(started);
                 co_await loading;
+                if (!self)
+                    throw CancellationError();
             }
         }
 
@@ -174,6 +176,8 @@ QCoro::Task<void> Store::refresh(bool lists)
         loadChart(true);
         auto fetchPickTask = fetchPick(period(), started);
         const Pick pick = co_await fetchPickTask;
+        if (!self)
+            throw CancellationError();
         setSourcesLoading(false);
         const QString keyNow = key(effectiveAccounts());
         // Signed out meanwhile (the login check at launch said nobody): the figures are not to be shown.
@@ -235,6 +239,8 @@ void Store::showFailure(std::exception_ptr failure)
 
 QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 {
+    // A Store gone meanwhile ends the fetch at its next step.
+    const QPointer<Store> self(this);
     const QString accounts = effectiveAccounts();
     const QSet<QString> accountIds = accountSet();
     const QString scopedKey = key(accounts, period);

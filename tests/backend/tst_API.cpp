@@ -251,6 +251,22 @@ private slots:
         QVERIFY(!error->description().isEmpty());
     }
 
+    // A request cut off by the end of its network manager ends as cancelled, instead of waiting for an
+    // answer that can no longer come (and keeping every coroutine that awaits it).
+    void aRequestEndsWithItsNetwork()
+    {
+        BackendFixture f;
+        m_sandbox->injectFault({{"path", rpcPath}, {"mode", "delay"}, {"held", true}});
+        auto network = std::make_unique<QNetworkAccessManager>();
+        API api(network.get(), f.snapshots.get());
+        auto task = api.accounts(base());
+        QTRY_COMPARE(m_sandbox->requests(rpcPath).size(), 1);
+        network.reset();
+        QVERIFY(task.isReady());
+        QVERIFY(thrown<CancellationError>(std::move(task)));
+        m_sandbox->releaseHeld();
+    }
+
     void payloadComesFromTheSnapshotThenTheCache()
     {
         BackendFixture f;

@@ -2,8 +2,9 @@
 #include "state/LocalScope.h"
 #include "state/NumberFormatter.h"
 
-#include <QtConcurrent>
 #include <QtTest>
+#include <thread>
+#include <vector>
 
 using namespace LocalScope;
 
@@ -15,6 +16,20 @@ using Cell = SourcesTablePayload::Cell;
 using Mutation = std::function<void(std::optional<Payload> &)>;
 
 namespace {
+
+// What `work` gives on each of `count` threads started together. Plain threads rather than
+// QtConcurrent, whose map-reduce bookkeeping synchronises inside QtConcurrent where ThreadSanitizer
+// cannot see it: its reports would bury the locking these tests are about.
+template <typename F> auto onThreads(int count, F work)
+{
+    std::vector<decltype(work())> results(count);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < count; ++i)
+        threads.emplace_back([&results, &work, i] { results[i] = work(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    return QList<decltype(work())>(results.begin(), results.end());
+}
 
 Payload::AccountCounts counts(OptDouble leads, OptDouble appts = 0.0, OptDouble shows = 0.0)
 {
@@ -258,9 +273,7 @@ void tst_LocalScope::formatterStyles()
 void tst_LocalScope::formatterIsSharedAcrossThreads()
 {
     // Every thread asking for the same settings gets the one cached instance, also the lower-case code.
-    const QList<int> runs(64, 0);
-    const auto got =
-        QtConcurrent::blockingMapped(runs, [](int) { return formatter(QStringLiteral("eur"), 1, 1); });
+    const auto got = onThreads(64, [] { return formatter(QStringLiteral("eur"), 1, 1); });
     const auto first = formatter(QStringLiteral("EUR"), 1, 1);
     for (const auto &formatterOfRun : got)
         QCOMPARE(formatterOfRun.get(), first.get());
@@ -278,9 +291,7 @@ void tst_LocalScope::formatterCacheBuildsOncePerKey()
     };
 
     // Many threads missing the same key together still build it once.
-    const QList<int> runs(64, 0);
-    const auto got =
-        QtConcurrent::blockingMapped(runs, [&](int) { return cache.get(QStringLiteral("a"), build); });
+    const auto got = onThreads(64, [&] { return cache.get(QStringLiteral("a"), build); });
     QCOMPARE(builds.loadRelaxed(), 1);
     for (const auto &formatterOfRun : got)
         QCOMPARE(formatterOfRun.get(), got.first().get());
@@ -822,9 +833,7 @@ void tst_LocalScope::applyOnManyThreads()
     const std::optional<Payload> payload = servicePayload();
     const auto expected = apply(payload, onlyA, std::nullopt);
     QVERIFY(expected);
-    const QList<int> runs(32, 0);
-    const auto results =
-        QtConcurrent::blockingMapped(runs, [&](int) { return apply(payload, onlyA, std::nullopt); });
+    const auto results = onThreads(32, [&] { return apply(payload, onlyA, std::nullopt); });
     for (const auto &result : results)
         QCOMPARE(result, expected);
 }

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
+#include <QNetworkReply>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
@@ -574,6 +575,23 @@ private slots:
         rig->store->setPeriod(QStringLiteral("last_7"));
         QCoro::waitFor(rig->store->pickChanged(false));
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+    }
+
+    // A Store that goes with prefetches in flight: their answers, arriving later on the network that
+    // outlives it, end its fetches without touching it.
+    void prefetchesEndWithTheStore()
+    {
+        auto rig = launch();
+        QVERIFY(signIn(*rig));
+        QTRY_VERIFY(!rig->store->loading());
+        sandbox->injectFault({{"path", "/api/snapshot/*"}, {"mode", "delay"}, {"held", true}});
+        sandbox->clearRequests();
+        rig->store->prefetch();
+        QTRY_VERIFY(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))) >= 1);
+
+        rig->store.reset();
+        sandbox->releaseHeld();
+        QTRY_VERIFY(rig->network->findChildren<QNetworkReply *>().isEmpty());
     }
 
     // The organisation an earlier version had chosen is selected once the list is known.

@@ -2,19 +2,120 @@
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
 #ifndef SANDBOX_BINARY
 #define SANDBOX_BINARY ""
 #endif
 
+// ThreadSanitizer (clang 14 to 16) aborts when QProcess starts a child: Qt 6.4 starts it with
+// clone(CLONE_VM), which TSan's clone interceptor does not survive. posix_spawn clones inside glibc, out
+// of the interceptor's way, so a TSan build starts the sandbox with it.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SANDBOX_SPAWN 1
+#endif
+#endif
+#ifndef SANDBOX_SPAWN
+#define SANDBOX_SPAWN 0
+#endif
+
+extern char **environ;
+
 namespace {
 constexpr int startTimeoutMs = 15000;
 constexpr int requestTimeoutMs = 30000;
+
+// Waits for the child to end, at most `timeoutMs`; true and its status when it did.
+bool waitForExit(pid_t pid, int timeoutMs, int &status)
+{
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+    if (pidfd >= 0) {
+        pollfd pfd{pidfd, POLLIN, 0};
+        ::poll(&pfd, 1, timeoutMs);
+        ::close(pidfd);
+    }
+    return ::waitpid(pid, &status, WNOHANG) == pid;
+}
 } // namespace
+
+bool SandboxProcess::spawn(const QString &binary, const QStringList &arguments, QStringList &lines)
+{
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        m_error = "cannot make a pipe for " + binary;
+        return false;
+    }
+    QList<QByteArray> words{QFile::encodeName(binary)};
+    for (const QString &argument : arguments)
+        words << argument.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    pid_t pid = 0;
+    const int failure = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (failure != 0) {
+        ::close(output[0]);
+        m_error = "cannot start " + binary + ": " + QString::fromLocal8Bit(::strerror(failure));
+        return false;
+    }
+    m_spawned = pid;
+
+    // The sandbox prints its lines once, at the start, and nothing after them.
+    QDeadlineTimer deadline(startTimeoutMs);
+    QByteArray pending;
+    while (lines.size() < 3 && !deadline.hasExpired()) {
+        pollfd pfd{output[0], POLLIN, 0};
+        if (::poll(&pfd, 1, int(deadline.remainingTime())) <= 0) break;
+        char buffer[4096];
+        const ssize_t got = ::read(output[0], buffer, sizeof buffer);
+        if (got <= 0) break;
+        pending.append(buffer, got);
+        for (qsizetype end = pending.indexOf('\n'); end >= 0 && lines.size() < 3; end = pending.indexOf('\n')) {
+            lines << QString::fromUtf8(pending.left(end)).trimmed();
+            pending.remove(0, end + 1);
+        }
+    }
+    ::close(output[0]);
+    return true;
+}
+
+bool SandboxProcess::stopSpawned()
+{
+    if (m_spawned <= 0) return m_spawnedExitedCleanly;
+    const pid_t pid = pid_t(m_spawned);
+    m_spawned = 0;
+    int status = 0;
+    ::kill(pid, SIGTERM);
+    if (!waitForExit(pid, 10000, status)) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return false;
+    }
+    m_spawnedExitedCleanly = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m_spawnedExitedCleanly;
+}
 
 SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAccessManager)
 {
@@ -26,19 +127,22 @@ SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAc
     if (!arguments.contains("--port"))
         arguments << "--port"
                   << "0";
-    m_process.setProcessChannelMode(QProcess::SeparateChannels);
-    m_process.start(binary, arguments);
-    if (!m_process.waitForStarted(startTimeoutMs)) {
-        m_error = "cannot start " + binary + ": " + m_process.errorString();
-        return;
-    }
-    QDeadlineTimer deadline(startTimeoutMs);
     QStringList lines;
-    QByteArray pending;
-    while (lines.size() < 3 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime()))) continue;
-        while (m_process.canReadLine() && lines.size() < 3)
-            lines << QString::fromUtf8(m_process.readLine()).trimmed();
+    if (SANDBOX_SPAWN) {
+        if (!spawn(binary, arguments, lines)) return;
+    } else {
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start(binary, arguments);
+        if (!m_process.waitForStarted(startTimeoutMs)) {
+            m_error = "cannot start " + binary + ": " + m_process.errorString();
+            return;
+        }
+        QDeadlineTimer deadline(startTimeoutMs);
+        while (lines.size() < 3 && !deadline.hasExpired() && m_process.state() == QProcess::Running) {
+            if (!m_process.canReadLine() && !m_process.waitForReadyRead(int(deadline.remainingTime()))) continue;
+            while (m_process.canReadLine() && lines.size() < 3)
+                lines << QString::fromUtf8(m_process.readLine()).trimmed();
+        }
     }
     if (lines.size() < 2) {
         m_error = "marlowfin-sandbox did not print its URL and token: " +
@@ -59,11 +163,17 @@ SandboxProcess::~SandboxProcess()
 
 bool SandboxProcess::isRunning() const
 {
-    return m_process.state() == QProcess::Running && m_baseUrl.isValid() && !m_token.isEmpty();
+    const bool running = SANDBOX_SPAWN ? m_spawned > 0 : m_process.state() == QProcess::Running;
+    return running && m_baseUrl.isValid() && !m_token.isEmpty();
 }
 
 bool SandboxProcess::stop()
 {
+    if (SANDBOX_SPAWN) {
+        // Open keep-alive connections would hold the server's workers until they time out.
+        m_network->clearConnectionCache();
+        return stopSpawned();
+    }
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     // Open keep-alive connections would hold the server's workers until they time out.

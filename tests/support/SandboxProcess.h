@@ -89,7 +89,12 @@ public:
     QNetworkCookie sessionCookie(const QString &workspaceId = {});
 
 private:
+    bool spawn(const QString &binary, const QStringList &arguments, QStringList &lines);
+    bool stopSpawned();
+
     QProcess m_process;
+    qint64 m_spawned = 0; // the child's pid when started without QProcess (see SandboxProcess.cpp)
+    bool m_spawnedExitedCleanly = false;
     QNetworkAccessManager *m_network = nullptr;
     QUrl m_baseUrl;
     QString m_token;
