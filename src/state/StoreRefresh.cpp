@@ -239,7 +239,8 @@ void Store::showFailure(std::exception_ptr failure)
 
 QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 {
-    // A Store gone meanwhile ends the fetch at its next step.
+    // The Store, and the API with it, may be gone whenever this resumes: a Store gone ends the fetch at
+    // its next step, touching nothing of either.
     const QPointer<Store> self(this);
     const QString accounts = effectiveAccounts();
     const QSet<QString> accountIds = accountSet();
@@ -250,8 +251,6 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
     const QUrl base = baseURL();
     const LocalScope::Baselines baselines = m_roasBaselines;
     API *api = m_services.api;
-    // The Store, and the API with it, may be gone whenever this resumes: nothing of either is touched then.
-    QPointer<Store> self(this);
 
     auto tableTask = orNone(api->sourcesTable(base, period, accounts));
 
