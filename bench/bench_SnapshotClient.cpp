@@ -4,6 +4,7 @@
 
 #include "SandboxProcess.h"
 #include "backend/SnapshotClient.h"
+#include "backend/SnapshotPatch.h"
 #include "records/Payload.h"
 
 #include <QCoreApplication>
@@ -76,7 +77,7 @@ void BM_applyDelta(benchmark::State &state)
     QByteArray result;
     for (auto _ : state) {
         const QJsonDocument held = QJsonDocument::fromJson(documents.held);
-        const auto patched = SnapshotClient::applyPatch(held.object(), documents.patch);
+        const auto patched = SnapshotPatch::apply(held.object(), documents.patch);
         result = QJsonDocument(patched->toObject()).toJson(QJsonDocument::Compact);
         benchmark::DoNotOptimize(result);
     }
@@ -90,7 +91,7 @@ void BM_applyPatchOnly(benchmark::State &state)
 {
     const QJsonObject held = QJsonDocument::fromJson(documents.held).object();
     for (auto _ : state) {
-        auto patched = SnapshotClient::applyPatch(held, documents.patch);
+        auto patched = SnapshotPatch::apply(held, documents.patch);
         benchmark::DoNotOptimize(patched);
     }
     state.SetBytesProcessed(state.iterations() * documents.held.size());

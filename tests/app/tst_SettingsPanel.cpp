@@ -63,6 +63,13 @@ QStringList shownTexts(QQuickItem *root)
     return texts;
 }
 
+// QtTest types a string only into widgets.
+void type(QWindow *window, const char *text)
+{
+    for (; *text; ++text)
+        QTest::keyClick(window, *text);
+}
+
 void click(QQuickWindow *window, QQuickItem *item)
 {
     QTest::mouseClick(window, Qt::LeftButton, {},
@@ -290,14 +297,14 @@ private slots:
         const QString before = store().serverURL();
         click(popup(), server);
         QTRY_VERIFY(server->hasActiveFocus());
-        QTest::keyClicks(popup(), QStringLiteral("http://example.com"));
+        type(popup(), "http://example.com");
         QVERIFY(!store().error());
         QCOMPARE(store().serverURL(), before);
         QTest::keyClick(popup(), Qt::Key_Return);
         QTRY_VERIFY(store().error() && store().error()->contains(QStringLiteral("https://")));
         QCOMPARE(store().serverURL(), before);
         QTest::keyClick(popup(), Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(popup(), QStringLiteral("https://example.com"));
+        type(popup(), "https://example.com");
         QTest::keyClick(popup(), Qt::Key_Return);
         QTRY_COMPARE(store().serverURL(), QStringLiteral("https://example.com"));
         QVERIFY(!store().error());

@@ -84,7 +84,9 @@ inline QStringList rpcOps(const QJsonArray &requests)
 
 // Signs the rig in through the service as the browser would (as the demo user unless another user id is
 // given), and waits for the first refresh.
-inline bool signInThrough(SandboxProcess &sandbox, Rig &rig, const QString &userId = {})
+// `rig` is a Rig or any launch like it: restored(), a store and the browser it opens pages in.
+template <typename Launch>
+bool signInThrough(SandboxProcess &sandbox, Launch &rig, const QString &userId = {})
 {
     if (!rig.restored())
         return false;

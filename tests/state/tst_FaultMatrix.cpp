@@ -106,18 +106,7 @@ class tst_FaultMatrix : public QObject {
 
     std::unique_ptr<App> launch() { return std::make_unique<App>(dir->path(), sandbox->baseUrl(), network.get()); }
 
-    bool signIn(App &app)
-    {
-        if (!app.restored()) return false;
-        app.store->signIn();
-        const QUrl page = app.browser.opened.last();
-        const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
-        QUrl callback(Store::callbackURL);
-        callback.setQuery(
-            QStringLiteral("code=%1&state=%2").arg(code, QUrlQuery(page).queryItemValue(QStringLiteral("state"))));
-        QCoro::waitFor(app.store->handleCallback(callback));
-        return app.store->connected() && app.store->payload();
-    }
+    bool signIn(App &app) { return signInThrough(*sandbox, app); }
 
     // The dashboard the next launch would read from the disk cache before any request.
     std::optional<Payload> cachedAtNextLaunch(App &app)
