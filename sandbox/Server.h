@@ -12,7 +12,8 @@
 // It answers only requests addressed to a loopback name on its port, with bodies up to `maxBodyBytes`.
 class Server {
 public:
-    static constexpr std::size_t maxBodyBytes = 1024 * 1024;
+    // Room for a fault that carries an answer past the client's own limits (2 MiB for a delta).
+    static constexpr std::size_t maxBodyBytes = 4 * 1024 * 1024;
 
     explicit Server(const SandboxOptions &options);
 

@@ -170,10 +170,10 @@ private slots:
         ScriptedServer origin([&](QTcpSocket *socket, const ScriptedServer::Request &request) {
             if (request.target.startsWith("/moved/"))
                 ScriptedServer::reply(socket, "200 OK", meBody);
-            else
+            else // closing: Qt 6.4 now and then fails a redirected upload resent on the kept connection
                 ScriptedServer::reply(socket, status, {},
                                       "Location: " + (sameOrigin ? QByteArray("/moved/token") : away) +
-                                          "\r\n");
+                                          "\r\nConnection: close\r\n");
         });
         Clients clients;
         auto exchange =

@@ -11,7 +11,7 @@
 
 namespace {
 // The largest request body the service reads.
-constexpr int bodyLimit = 1024 * 1024;
+constexpr int bodyLimit = 4 * 1024 * 1024;
 
 // An ingest batch of exactly `size` bytes that says which one it was.
 QByteArray numberedBatch(int n, int size)

@@ -215,7 +215,8 @@ private slots:
         QCOMPARE(m_state->grid()->rowCount(), 4);
         for (const QString &topic : {QStringLiteral("new_sale"), QStringLiteral("spend_pacing"),
                                      QStringLiteral("roas_drop"), QStringLiteral("sync_issue")})
-            QVERIFY2(inside(QStringLiteral("topic-") + topic), qPrintable(topic));
+            // The rows come one by one; the column places each at the next polish.
+            QTRY_VERIFY2(inside(QStringLiteral("topic-") + topic), qPrintable(topic));
         QVERIFY(inside(QStringLiteral("permission")));
 
         QQuickItem *email = item(QStringLiteral("switch-new_sale-email"));
