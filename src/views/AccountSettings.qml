@@ -66,4 +66,10 @@ SettingsSection {
             model: account.model
         }
     }
+    ServerProblem {
+        objectName: "serverProblem"
+        Layout.fillWidth: true
+        model: account.model
+        visible: !account.model.hasUser && text !== ""
+    }
 }

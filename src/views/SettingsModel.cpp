@@ -255,7 +255,9 @@ QString SettingsModel::serverURL() const
 }
 void SettingsModel::setServerURL(const QString &url)
 {
+    m_serverProblem = Store::serverURLProblem(url.trimmed()).value_or(QString());
     m_store.setServerURL(url);
+    emit changed();
 }
 
 void SettingsModel::pickRefresh(int index)

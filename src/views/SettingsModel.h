@@ -55,6 +55,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(int organizationIndex READ organizationIndex NOTIFY changed)
     Q_PROPERTY(bool showOrganizationRow READ showOrganizationRow NOTIFY changed)
     Q_PROPERTY(QString serverURL READ serverURL WRITE setServerURL NOTIFY changed)
+    // Why the last address typed was not taken; empty once one is.
+    Q_PROPERTY(QString serverProblem READ serverProblem NOTIFY changed)
 
 public:
     static inline const QList<int> refreshMinutes = {1, 5, 15, 30, 60};
@@ -111,6 +113,7 @@ public:
     bool showOrganizationRow() const;
     QString serverURL() const;
     void setServerURL(const QString &url);
+    QString serverProblem() const { return m_serverProblem; }
 
     Q_INVOKABLE void pickRefresh(int index);
     Q_INVOKABLE void pickLineTemplate(int index);
@@ -129,4 +132,5 @@ private:
     Store &m_store;
     Updater &m_updater;
     QLocale m_locale;
+    QString m_serverProblem;
 };

@@ -257,6 +257,11 @@ Rectangle {
                         model: view.model
                     }
                 }
+                ServerProblem {
+                    Layout.fillWidth: true
+                    model: view.model
+                    visible: view.showServer && text !== ""
+                }
             }
         }
     }

@@ -303,11 +303,16 @@ private slots:
         QTest::keyClick(popup(), Qt::Key_Return);
         QTRY_VERIFY(store().error() && store().error()->contains(QStringLiteral("https://")));
         QCOMPARE(store().serverURL(), before);
+        // Said under the field, where the user typed it.
+        QQuickItem *problem = find(panel(), QStringLiteral("serverProblem"));
+        QTRY_VERIFY(problem && problem->isVisible());
+        QCOMPARE(problem->property("text").toString(), *store().error());
         QTest::keyClick(popup(), Qt::Key_A, Qt::ControlModifier);
         type(popup(), "https://example.com");
         QTest::keyClick(popup(), Qt::Key_Return);
         QTRY_COMPARE(store().serverURL(), QStringLiteral("https://example.com"));
         QVERIFY(!store().error());
+        QTRY_VERIFY(!problem->isVisible());
         store().setServerURL(before);
         seeWholePanel();
         saveScreenshot(popup(), QStringLiteral("settings-signed-out.png"));

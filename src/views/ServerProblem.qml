@@ -1,0 +1,13 @@
+import QtQuick
+import Marlowfin.Views
+
+// Why the server address typed last was not taken, under its field.
+Text {
+    property SettingsModel model
+    text: model.serverProblem
+    textFormat: Text.PlainText
+    wrapMode: Text.Wrap
+    font.family: Theme.fontFamily
+    font.pixelSize: 11
+    color: StatusColors.red
+}
