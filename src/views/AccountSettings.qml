@@ -68,7 +68,6 @@ SettingsSection {
     }
     ServerProblem {
         objectName: "serverProblem"
-        Layout.fillWidth: true
         model: account.model
         visible: !account.model.hasUser && text !== ""
     }

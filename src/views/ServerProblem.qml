@@ -4,6 +4,7 @@ import Marlowfin.Views
 // Why the server address typed last was not taken, under its field.
 Text {
     property SettingsModel model
+    width: parent ? parent.width : 0
     text: model.serverProblem
     textFormat: Text.PlainText
     wrapMode: Text.Wrap

@@ -258,7 +258,6 @@ Rectangle {
                     }
                 }
                 ServerProblem {
-                    Layout.fillWidth: true
                     model: view.model
                     visible: view.showServer && text !== ""
                 }

@@ -307,6 +307,7 @@ private slots:
         QQuickItem *problem = find(panel(), QStringLiteral("serverProblem"));
         QTRY_VERIFY(problem && problem->isVisible());
         QCOMPARE(problem->property("text").toString(), *store().error());
+        QVERIFY(QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(problem))); // wrapped, not cut off
         QTest::keyClick(popup(), Qt::Key_A, Qt::ControlModifier);
         type(popup(), "https://example.com");
         QTest::keyClick(popup(), Qt::Key_Return);
