@@ -65,7 +65,6 @@ QNetworkRequest ServiceRequest::make(const QUrl &url)
         if (auto id = source->currentInteractionId())
             request.setRawHeader("x-marlowfin-interaction", id->toUtf8());
     }
-    request.setTransferTimeout(timeoutMs);
     return request;
 }
 

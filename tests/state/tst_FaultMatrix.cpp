@@ -169,7 +169,7 @@ private slots:
 
         struct Fault {
             const char *name;
-            QJsonObject spec;
+            QJsonObject injected;
         };
         const QList<Fault> faults = {
             {"500", statusFault(500, QStringLiteral("{\"message\":\"%1\"}").arg(resting))},
@@ -215,7 +215,7 @@ private slots:
         for (const Route &route : routes)
             for (qsizetype i = 0; i < faults.size(); ++i)
                 QTest::addRow("%s, %s", route.name, faults[i].name)
-                    << QString::fromLatin1(route.name) << faults[i].spec << route.shown[i];
+                    << QString::fromLatin1(route.name) << faults[i].injected << route.shown[i];
     }
 
     void faults()
