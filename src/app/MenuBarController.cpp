@@ -4,6 +4,7 @@
 #include "app/PopupFrame.h"
 #include "backend/Perf.h"
 #include "platform/StatusItem.h"
+#include "state/Clock.h"
 #include "state/Store.h"
 #include "state/Telemetry.h"
 #include "views/AppState.h"
@@ -70,6 +71,11 @@ QQuickWindow *MenuBarController::panel() const
     return m_panel;
 }
 
+const Clock &MenuBarController::clock() const
+{
+    return m_state.store().clock();
+}
+
 bool MenuBarController::isOpen() const
 {
     return m_panel && m_panel->isVisible();
@@ -81,8 +87,8 @@ void MenuBarController::toggle(QRect anchor)
         hide();
         return;
     }
-    if (m_lostFocus.isValid() && m_lostFocus.elapsed() < refocusGraceMs) {
-        m_lostFocus.invalidate();
+    if (m_lostFocus.isValid() && clock().now() < m_lostFocus.addMSecs(refocusGraceMs)) {
+        m_lostFocus = {};
         return;
     }
     show(anchor);
@@ -94,7 +100,7 @@ void MenuBarController::show(QRect anchor)
     m_clicked.start();
     if (!m_panel) makePanel();
     if (!m_panel) return;
-    m_lostFocus.invalidate();
+    m_lostFocus = {};
     if (anchor.isNull()) anchor = m_item.fallbackGeometry();
     if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
     m_anchor = anchor;
@@ -163,7 +169,7 @@ void MenuBarController::makePanel()
         // Focus went to another application: close, as a click outside would.
         if (m_panel->isVisible() && !m_panel->isActive() && !m_opening) {
             hide();
-            m_lostFocus.start();
+            m_lostFocus = clock().now();
         }
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
@@ -9,6 +10,7 @@
 #include <optional>
 
 class AppState;
+class Clock;
 class Popover;
 class PopupFrame;
 class QQmlEngine;
@@ -72,6 +74,7 @@ private:
     void reveal(QSizeF last, int pass);
     void placePanel(QSizeF size);
     static QList<Screen> screens();
+    const Clock &clock() const;
 
     AppState &m_state;
     StatusItem &m_item;
@@ -81,7 +84,7 @@ private:
     PopupFrame *m_frame = nullptr;
     QRect m_anchor;
     bool m_opening = false;
-    QElapsedTimer m_lostFocus;
+    QDateTime m_lostFocus; // on the Store's clock
     QElapsedTimer m_clicked; // for the performance log
     bool m_labelled = false;
     Telemetry *m_telemetry = nullptr;

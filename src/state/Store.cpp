@@ -123,9 +123,14 @@ Store &Store::shared()
     return *instance;
 }
 
+const Clock &Store::clock() const
+{
+    return m_services.clock ? *m_services.clock : Clock::system();
+}
+
 QDateTime Store::now() const
 {
-    return (m_services.clock ? *m_services.clock : Clock::system()).now();
+    return clock().now();
 }
 
 AlertPoller &Store::alerts() const

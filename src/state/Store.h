@@ -146,6 +146,8 @@ public:
     // The app hands in its platform pieces before the first use of `shared()`.
     static void setSharedServices(const Services &services);
     static Store &shared();
+    // The app's one clock: the views' timings follow it too.
+    const Clock &clock() const;
 
     static inline const QString productName = QStringLiteral("Marlowfin");
     static inline const QString defaultLineTemplate = QStringLiteral("{spend} ({cac}/{sales}) {roas.2}x");

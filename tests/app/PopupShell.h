@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../platform/FakeTrayHost.h"
+#include "../support/HeldClock.h"
 #include "../support/RecordingBrowser.h"
 #include "app/MenuBarController.h"
 #include "platform/StatusItem.h"
@@ -16,7 +17,8 @@ struct PopupShell {
     QTemporaryDir dir;
     QSettings settings{dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     RecordingBrowser browser;
-    Store store{{.settings = &settings, .browser = &browser}};
+    HeldClock clock; // the popup's graces hold still however slowly the test runs
+    Store store{{.settings = &settings, .browser = &browser, .clock = &clock}};
     AppState state{store};
     QQmlEngine engine;
     FakeTrayHost host;
@@ -25,6 +27,7 @@ struct PopupShell {
 
     PopupShell()
     {
+        clock.at = QDateTime::currentDateTimeUtc();
         AppState::setShared(&state);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         host.start();

@@ -28,6 +28,10 @@ using Screen = MenuBarController::Screen;
 // The shell against a Store of its own, a private settings file and a fake tray on the test bus.
 using Shell = PopupShell;
 
+// Opening builds every view first; under a sanitizer that takes seconds. It may also end while a D-Bus
+// call that opened it still waits for its answer, before the test could start waiting.
+constexpr int revealPatienceMs = 30000;
+
 namespace {
 
 // What the popup tells usage analytics, in order.
@@ -169,7 +173,7 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         shell.host.callItem(QStringLiteral("Activate"), {screen.right() - 2, screen.top() + 2});
-        QVERIFY(revealed.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
         QQuickWindow *panel = shell.controller.panel();
         QVERIFY(panel && panel->isVisible());
         QCOMPARE(panel->opacity(), 1.0);
@@ -200,7 +204,7 @@ private slots:
         Shell shell;
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         shell.controller.show({100, 10, 20, 20});
-        QVERIFY(revealed.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
         QTRY_VERIFY(shell.controller.panel()->isActive());
 
         QWindow other;
@@ -224,7 +228,7 @@ private slots:
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         shell.controller.show({100, 10, 20, 20});
         QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar"}));
-        QVERIFY(revealed.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
         QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready"}));
         shell.controller.hide();
         QCOMPARE(telemetry.calls, (QStringList{"active", "screen menubar", "ready", "inactive"}));
@@ -259,7 +263,7 @@ private slots:
         Shell shell;
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
         shell.controller.show({100, 10, 20, 20});
-        QVERIFY(revealed.wait());
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
         // Keys reach the window the window manager has activated, as they reach the user's.
         QVERIFY(QTest::qWaitForWindowActive(shell.controller.panel()));
         QTest::keyClick(shell.controller.panel(), Qt::Key_Escape);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeSecretStore.h"
+#include "HeldClock.h"
 #include "RecordingBrowser.h"
 #include "SandboxProcess.h"
 #include "backend/API.h"
@@ -19,13 +20,6 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <memory>
-
-class ManualClock : public Clock {
-public:
-    QDateTime now() const override { return at; }
-    void advance(qint64 seconds) { at = at.addSecs(seconds); }
-    QDateTime at = QDateTime::fromString(QString::fromLatin1(SandboxProcess::defaultClock), Qt::ISODate);
-};
 
 // One app's worth of state: settings file, cache folder, network and cookies. Two rigs on the same
 // folder are two launches of the app; they keep the login across launches either in one shared
@@ -55,7 +49,7 @@ struct Rig {
     QNetworkAccessManager *network;
     SnapshotClient snapshots;
     API api;
-    ManualClock clock;
+    HeldClock clock;
     RecordingBrowser browser;
     PowerEvents power;
     std::unique_ptr<Store> store;

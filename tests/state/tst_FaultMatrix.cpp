@@ -62,7 +62,7 @@ struct App {
     QSettings settings;
     SnapshotClient snapshots;
     API api;
-    ManualClock clock;
+    HeldClock clock;
     RecordingBrowser browser;
     PowerEvents power;
     RecordingCenter center;
