@@ -1,6 +1,7 @@
 #include "analytics/AnalyticsClient.h"
 
 #include "BuildConfig.h"
+#include "backend/ReplyLimit.h"
 #include "state/Clock.h"
 
 #include <QJsonArray>
@@ -154,6 +155,8 @@ void AnalyticsClient::sendNext()
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     request.setTransferTimeout(30'000);
+    // The batch and its key go to the configured host only.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     const QJsonObject body{
         {QStringLiteral("api_key"), m_config.projectKey},
         {QStringLiteral("batch"), batch},
@@ -161,6 +164,8 @@ void AnalyticsClient::sendNext()
     };
     QNetworkReply *reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     m_inFlight = reply;
+    // Only the status is read; an answer that never ends must not hold the queue or fill memory.
+    ReplyLimit::watch(reply, std::chrono::seconds(60), 64 * 1024);
     connect(reply, &QNetworkReply::finished, this, [this, reply, count] {
         reply->deleteLater();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

@@ -3,6 +3,7 @@
 #include "backend/CookieJar.h"
 #include "backend/InteractionIdSource.h"
 #include "backend/Perf.h"
+#include "backend/ReplyLimit.h"
 #include "records/CancellationError.h"
 #include "records/TransportError.h"
 
@@ -10,7 +11,6 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QTimer>
 #include <coroutine>
 
 namespace {
@@ -89,33 +89,13 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
         if (reply) reply->deleteLater();
     });
 
-    // The transfer timeout only catches silence; the deadline also ends an answer that trickles in.
-    // The timer is the context of every watch, so they end with this frame.
-    enum class Cut { None, Deadline, Size };
-    Cut cut = Cut::None;
-    QTimer watch;
-    watch.setSingleShot(true);
-    QObject::connect(&watch, &QTimer::timeout, reply.data(), [&] {
-        cut = Cut::Deadline;
-        reply->abort();
-    });
-    const auto cutWhenTooLarge = [&] {
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (reply->bytesAvailable() > limits.maxBodyBytes ||
-            (announced.isValid() && announced.toLongLong() > limits.maxBodyBytes)) {
-            cut = Cut::Size;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply.data(), &QNetworkReply::metaDataChanged, &watch, cutWhenTooLarge);
-    QObject::connect(reply.data(), &QNetworkReply::readyRead, &watch, cutWhenTooLarge);
-    watch.start(limits.deadline);
+    const QPointer<ReplyLimit> limit = ReplyLimit::watch(reply, limits.deadline, limits.maxBodyBytes);
     ReplyEnd end(reply);
     const bool ended = co_await end;
-    watch.stop();
     if (!ended) throw CancellationError();
-    if (cut == Cut::Deadline) throw TransportError(tooSlow, QNetworkReply::TimeoutError);
-    if (cut == Cut::Size) throw TransportError(tooLarge, QNetworkReply::UnknownContentError);
+    const ReplyLimit::Cut cut = limit ? limit->cut() : ReplyLimit::Cut::None;
+    if (cut == ReplyLimit::Cut::Deadline) throw TransportError(tooSlow, QNetworkReply::TimeoutError);
+    if (cut == ReplyLimit::Cut::Size) throw TransportError(tooLarge, QNetworkReply::UnknownContentError);
 
     // Network and proxy failures mean no complete answer, even when a status line came before the
     // connection broke. Qt reports some statuses as protocol errors (400 as an invalid operation),

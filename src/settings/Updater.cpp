@@ -1,6 +1,7 @@
 #include "settings/Updater.h"
 
 #include "BuildConfig.h"
+#include "backend/ReplyLimit.h"
 #include "records/Failure.h"
 #include "settings/AppcastItem.h"
 #include "settings/FileSwapInstaller.h"
@@ -137,13 +138,18 @@ void Updater::check(bool manual)
     QNetworkRequest request(m_services.config.feed);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_services.network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, manual] {
+    const ReplyLimit *limit = ReplyLimit::watch(reply, feedDeadline, maxFeedBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, manual] {
         reply->deleteLater();
         m_checking = false;
         const auto finish = [this](const QString &note) {
             setNote(note);
             emit checked();
         };
+        if (limit->cut() == ReplyLimit::Cut::Deadline)
+            return finish(QStringLiteral("Couldn't check for updates: the update feed took too long to answer."));
+        if (limit->cut() == ReplyLimit::Cut::Size)
+            return finish(QStringLiteral("Couldn't check for updates: the update feed is too large to be one."));
         if (reply->error() != QNetworkReply::NoError)
             return finish(QStringLiteral("Couldn't check for updates: ") + reply->errorString());
         std::optional<AppcastItem> item;
@@ -169,18 +175,17 @@ void Updater::download(const AppcastItem &item, bool manual)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply *reply = m_services.network->get(request);
     // A reply that claims or sends more than the feed's length is stopped, not read into memory.
-    connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, length = item.length](qint64 received, qint64) {
-                if (received > length) reply->abort();
-            });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, item] {
+    const ReplyLimit *limit = ReplyLimit::watch(reply, downloadDeadline, item.length);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, item] {
         reply->deleteLater();
         const auto refuse = [this, &item](const QString &why) {
             setNote(QStringLiteral("The update to version %1 was refused: %2.").arg(item.shortVersion, why));
             emit checked();
         };
+        if (limit->cut() == ReplyLimit::Cut::Deadline)
+            return refuse(QStringLiteral("the download took too long"));
         const QByteArray data = reply->readAll();
-        if (reply->error() == QNetworkReply::OperationCanceledError || data.size() > item.length)
+        if (limit->cut() == ReplyLimit::Cut::Size || data.size() > item.length)
             return refuse(QStringLiteral("the download is longer than the feed says"));
         if (reply->error() != QNetworkReply::NoError)
             return refuse(QStringLiteral("the download failed (%1)").arg(reply->errorString()));

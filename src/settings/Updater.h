@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,10 @@ public:
 
     static constexpr int idleCheckMs = 3000;
     static constexpr int scheduleHours = 24;
+    // An appcast lists a few releases; anything larger is not one.
+    static constexpr qint64 maxFeedBytes = 1024 * 1024;
+    static constexpr std::chrono::seconds feedDeadline{90};
+    static constexpr std::chrono::minutes downloadDeadline{30};
     static inline const QString packageManagerNote =
         QStringLiteral("Updates for this computer come from its package manager.");
 

@@ -1,6 +1,7 @@
 #include "views/ImageCache.h"
 
 #include "backend/CookieJar.h"
+#include "backend/ReplyLimit.h"
 #include "backend/SignalWait.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QtConcurrent>
 #include <memory>
 
@@ -148,36 +148,15 @@ QCoro::Task<ImageCache::Answer> ImageCache::download(QNetworkAccessManager *netw
     std::unique_ptr<QNetworkReply, decltype(deleteLater)> reply(network->get(request), deleteLater);
     const QString address = request.url().toDisplayString();
     const qint64 maxBody = m_limits.maxBody;
-    auto tooLarge = std::make_shared<bool>(false);
-    auto timedOut = std::make_shared<bool>(false);
     QNetworkReply *raw = reply.get();
-    // Dropped the moment the body grows past the limit, or announces it will; the abort waits until
-    // the reply is out of its own signal.
-    const auto dropIfLarge = [raw, maxBody, tooLarge](qint64 size) {
-        if (size <= maxBody || *tooLarge) return;
-        *tooLarge = true;
-        QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
-    };
-    // Progress signals are throttled and could miss the point; each arrival is announced.
-    connect(raw, &QNetworkReply::readyRead, raw, [raw, dropIfLarge] { dropIfLarge(raw->bytesAvailable()); });
-    connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, dropIfLarge] {
-        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid()) dropIfLarge(length.toLongLong());
-    });
-    auto *deadline = new QTimer(raw);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, raw, [raw, timedOut] {
-        *timedOut = true;
-        raw->abort();
-    });
-    deadline->start(m_limits.timeout);
+    const ReplyLimit *limit = ReplyLimit::watch(raw, m_limits.timeout, maxBody);
 
     co_await raw;
-    if (*tooLarge) {
+    if (limit->cut() == ReplyLimit::Cut::Size) {
         qWarning("Dropped the image at %s: larger than %lld bytes", qPrintable(address), maxBody);
         co_return Answer{};
     }
-    if (*timedOut) {
+    if (limit->cut() == ReplyLimit::Cut::Deadline) {
         qWarning("Dropped the image at %s: no answer within %lld ms", qPrintable(address),
                  qlonglong(m_limits.timeout.count()));
         co_return Answer{};

@@ -247,13 +247,26 @@ private slots:
         QVERIFY(!rig.network.asked.contains(kDownload));
     }
 
+    void badFeedIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("not a feed") << QByteArray("<html>not a feed</html>") << "";
+        // Read no further than the limit, whatever it holds.
+        QTest::newRow("too large") << feed(1, "x") + QByteArray(Updater::maxFeedBytes, ' ')
+                                   << "the update feed is too large to be one.";
+    }
+
     void badFeedIsReported()
     {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, why);
         Rig rig;
-        rig.network.bodies.insert(kFeed, "<html>not a feed</html>");
+        rig.network.bodies.insert(kFeed, body);
         rig.check();
-        QVERIFY2(rig.updater->note().startsWith(QStringLiteral("Couldn't check for updates")),
+        QVERIFY2(rig.updater->note().startsWith(QStringLiteral("Couldn't check for updates: ") + why),
                  qPrintable(rig.updater->note()));
+        QVERIFY(!rig.network.asked.contains(kDownload));
     }
 
     // Without a feed and a key, or for a program the user cannot replace, nothing is fetched.
