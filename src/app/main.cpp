@@ -15,6 +15,7 @@
 #include "platform/FreedesktopNotifications.h"
 #include "platform/KeyringSecretStore.h"
 #include "platform/LogindPowerEvents.h"
+#include "platform/RendererChoice.h"
 #include "platform/StatusItem.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
@@ -35,6 +36,8 @@
 #include <QLocalSocket>
 #include <QNetworkAccessManager>
 #include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -154,6 +157,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     case SingleInstance::Role::Primary:
         break;
     }
+    if (!RendererChoice::userChose() && RendererChoice::preferSoftware(RendererChoice::currentRenderer()))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 
     // The sign-in link handler and the tray's symbolic icon go to the user's data folder. The demo
     // leaves an installed app's files alone and writes them only where there are none, so that its

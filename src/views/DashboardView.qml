@@ -166,6 +166,7 @@ ColumnLayout {
 
         Flickable {
             id: scroller
+            objectName: "figures"
             anchors.fill: parent
             contentHeight: figures.implicitHeight
             interactive: contentHeight > height
@@ -175,7 +176,14 @@ ColumnLayout {
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             enabled: HiddenData.interactive(dash.hideData)
             layer.enabled: dash.hideData
-            layer.effect: FastBlur { radius: HiddenData.blurRadius(true) }
+            // The software renderer runs no shaders: there the figures are drawn small and scaled back up.
+            layer.textureSize: HiddenData.layerSize(width, height, GraphicsInfo.api === GraphicsInfo.Software)
+            layer.smooth: true
+            layer.effect: GraphicsInfo.api === GraphicsInfo.Software ? null : blur
+            Component {
+                id: blur
+                FastBlur { radius: HiddenData.blurRadius(true) }
+            }
 
             ColumnLayout {
                 id: figures

@@ -31,7 +31,8 @@ Item {
         anchors.fill: parent
         url: icon.url
         visible: ready
-        layer.enabled: ready
+        // Rounded by a shader, so square where the software renderer draws.
+        layer.enabled: ready && GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
             maskSource: Rectangle { width: icon.width; height: icon.height; radius: 4 }
         }

@@ -820,13 +820,43 @@ private slots:
 
     void hiddenData()
     {
-        m_store->setHideData(true);
         show();
+        const QImage shown = figuresImage();
+        m_store->setHideData(true);
+        QTRY_VERIFY(figuresImage() != shown);
+        // Still there, so the layout does not jump, but smeared past reading.
+        const QImage hidden = figuresImage();
+        QVERIFY2(sharpestStep(hidden) > 0, "the hidden figures vanished");
+        QVERIFY2(sharpestStep(hidden) * 3 < sharpestStep(shown),
+                 qPrintable(QStringLiteral("edges of %1 in the hidden figures against %2 shown")
+                                .arg(sharpestStep(hidden))
+                                .arg(sharpestStep(shown))));
         QCOMPARE(find("hideDataButton")->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(m_store->title(), Store::productName);
         saveScreenshot(window(), QStringLiteral("dashboard-hidden.png"));
         click(find("hideDataButton"));
         QTRY_VERIFY(!m_store->hideData());
+    }
+
+    QImage figuresImage()
+    {
+        QQuickItem *figures = find("figures");
+        const QRectF area = figures->mapRectToScene(QRectF(0, 0, figures->width(), figures->height()));
+        const qreal ratio = window()->effectiveDevicePixelRatio();
+        return window()->grabWindow().copy(QRect((area.topLeft() * ratio).toPoint(), (area.size() * ratio).toSize()));
+    }
+
+    // The largest brightness step between neighbouring pixels: text has hard ones, a smear none.
+    static int sharpestStep(const QImage &image)
+    {
+        const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+        int sharpest = 0;
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar *line = grey.constScanLine(y);
+            for (int x = 1; x < grey.width(); ++x)
+                sharpest = std::max(sharpest, std::abs(line[x] - line[x - 1]));
+        }
+        return sharpest;
     }
 
     void workspaceMenu()
