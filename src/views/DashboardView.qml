@@ -176,7 +176,7 @@ ColumnLayout {
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
             enabled: HiddenData.interactive(dash.hideData)
             layer.enabled: dash.hideData
-            // The software renderer runs no shaders: there the figures are drawn small and scaled back up.
+            // The software renderer runs no shaders: there the figures are drawn tiny and scaled back up.
             layer.textureSize: HiddenData.layerSize(width, height, GraphicsInfo.api === GraphicsInfo.Software)
             layer.smooth: true
             layer.effect: GraphicsInfo.api === GraphicsInfo.Software ? null : blur

@@ -17,10 +17,10 @@ public:
     using QObject::QObject;
 
     static constexpr double radius = 10;
-    static constexpr double coarseness = 6;
+    static constexpr double coarseness = 12;
 
     Q_INVOKABLE static double blurRadius(bool hidden) { return hidden ? radius : 0; }
-    // The size a hidden layer is drawn at: its own, or a sixth of it where no blur shader runs, so that
+    // The size a hidden layer is drawn at: its own, or a twelfth of it where no blur shader runs, so that
     // scaling it back up smears the figures past reading.
     Q_INVOKABLE static QSize layerSize(double width, double height, bool withoutShaders)
     {

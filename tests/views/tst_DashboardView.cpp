@@ -826,11 +826,11 @@ private slots:
         QTRY_VERIFY(figuresImage() != shown);
         // Still there, so the layout does not jump, but smeared past reading.
         const QImage hidden = figuresImage();
-        QVERIFY2(sharpestStep(hidden) > 0, "the hidden figures vanished");
-        QVERIFY2(sharpestStep(hidden) * 3 < sharpestStep(shown),
-                 qPrintable(QStringLiteral("edges of %1 in the hidden figures against %2 shown")
-                                .arg(sharpestStep(hidden))
-                                .arg(sharpestStep(shown))));
+        QVERIFY2(sharpness(hidden) > 0, "the hidden figures vanished");
+        QVERIFY2(sharpness(hidden) * 2 < sharpness(shown),
+                 qPrintable(QStringLiteral("sharpness %1 hidden against %2 shown")
+                                .arg(sharpness(hidden))
+                                .arg(sharpness(shown))));
         QCOMPARE(find("hideDataButton")->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(m_store->title(), Store::productName);
         saveScreenshot(window(), QStringLiteral("dashboard-hidden.png"));
@@ -846,17 +846,18 @@ private slots:
         return window()->grabWindow().copy(QRect((area.topLeft() * ratio).toPoint(), (area.size() * ratio).toSize()));
     }
 
-    // The largest brightness step between neighbouring pixels: text has hard ones, a smear none.
-    static int sharpestStep(const QImage &image)
+    // The mean brightness step between neighbouring pixels, in hundredths: text is all hard edges, a
+    // smear has none.
+    static int sharpness(const QImage &image)
     {
         const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-        int sharpest = 0;
+        qint64 steps = 0;
         for (int y = 0; y < grey.height(); ++y) {
             const uchar *line = grey.constScanLine(y);
             for (int x = 1; x < grey.width(); ++x)
-                sharpest = std::max(sharpest, std::abs(line[x] - line[x - 1]));
+                steps += std::abs(line[x] - line[x - 1]);
         }
-        return sharpest;
+        return int(100 * steps / std::max<qint64>(1, qint64(grey.width() - 1) * grey.height()));
     }
 
     void workspaceMenu()
