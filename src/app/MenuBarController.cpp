@@ -241,7 +241,10 @@ std::optional<QRect> MenuBarController::place(const QRect &anchor, const QSize &
     int x = std::min(right - margin - size.width(), anchor.x());
     x = std::max(x, visible.x() + margin);
     const bool below = middle.y() < chosen.frame.y() + chosen.frame.height() / 2;
-    const int y = below ? std::max(visible.y(), anchor.y() + anchor.height()) + gap
-                        : std::min(bottom, anchor.y()) - gap - size.height();
+    int y = below ? std::max(visible.y(), anchor.y() + anchor.height()) + gap
+                  : std::min(bottom, anchor.y()) - gap - size.height();
+    // Without a panel the anchor is wherever the pointer was; the popup still stays on screen, its top
+    // edge first.
+    y = std::max(visible.y(), std::min(y, bottom - size.height()));
     return QRect(QPoint(x, y), size);
 }

@@ -53,7 +53,8 @@ public:
 
     // Where a popup of `size` goes for a tray item at `anchor`: on the screen holding the anchor (else the
     // first, the primary), left edge on the item's left edge, 8 points inside the visible area, 5 points
-    // below the item, or above it when the item sits in the lower half of its screen (a bottom panel).
+    // below the item, or above it when the item sits in the lower half of its screen (a bottom panel),
+    // never reaching above or below the visible area while it fits.
     static std::optional<QRect> place(const QRect &anchor, const QSize &size, const QList<Screen> &screens);
 
     QQuickWindow *panel() const;

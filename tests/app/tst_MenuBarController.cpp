@@ -81,6 +81,11 @@ private slots:
         QTest::newRow("anchor off every screen uses the first")
             << both << QRect(5000, 5000, 10, 10) << QSize(360, 300)
             << QRect(1920 - 8 - 360, 1080 - 5 - 300, 360, 300);
+        // With no tray the anchor is the pointer, anywhere on the screen.
+        QTest::newRow("pointer in the lower half: above it, not off the top")
+            << QList<Screen>{main} << QRect(600, 560, 1, 1) << QSize(360, 640) << QRect(600, 32, 360, 640);
+        QTest::newRow("pointer in the upper half: below it, not off the bottom")
+            << QList<Screen>{main} << QRect(600, 500, 1, 1) << QSize(360, 640) << QRect(600, 1080 - 640, 360, 640);
         const Screen bottomPanel{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
         QTest::newRow("bottom panel: above the item")
             << QList<Screen>{bottomPanel} << QRect(1800, 1048, 24, 24) << QSize(360, 300)
