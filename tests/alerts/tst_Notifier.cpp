@@ -1,4 +1,4 @@
-#include "../views/SteppedClock.h"
+#include "../support/ManualClock.h"
 #include "FakeNotificationServer.h"
 #include "RecordingBrowser.h"
 #include "SandboxProcess.h"
@@ -36,7 +36,7 @@ struct Desk {
     QNetworkAccessManager network;
     SnapshotClient snapshots{&network, folder.filePath(QStringLiteral("snapshots")), &settings};
     API api{&network, &snapshots};
-    SteppedClock clock;
+    ManualClock clock{ManualClock::noonOfOneDay()};
     RecordingBrowser browser;
     PowerEvents power;
     FreedesktopNotifications center{QDBusConnection::sessionBus(), QStringLiteral("marlowfin-menubar"),

@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "../support/ManualClock.h"
 #include "SandboxProcess.h"
 #include "analytics/AnalyticsClient.h"
 

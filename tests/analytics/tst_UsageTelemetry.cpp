@@ -1,4 +1,4 @@
-#include "ManualClock.h"
+#include "../support/ManualClock.h"
 #include "SandboxProcess.h"
 #include "analytics/UsageTelemetry.h"
 #include "backend/ServiceRequest.h"

@@ -1,5 +1,5 @@
 #include "FreshStore.h"
-#include "SteppedClock.h"
+#include "../support/ManualClock.h"
 #include "records/Payload.h"
 #include "views/DashboardModel.h"
 
@@ -34,7 +34,7 @@ class tst_DashboardModel : public QObject {
 
     std::unique_ptr<FreshStore> m_fresh;
     Store *m_store = nullptr;
-    SteppedClock m_clock;
+    ManualClock m_clock{ManualClock::noonOfOneDay()};
 
 private slots:
     void init()

@@ -1,5 +1,5 @@
 #include "FreshStore.h"
-#include "SteppedClock.h"
+#include "../support/ManualClock.h"
 #include "views/RangeFormModel.h"
 
 #include <QSignalSpy>
@@ -13,7 +13,7 @@ class tst_RangeFormModel : public QObject {
 
     std::unique_ptr<FreshStore> m_fresh;
     Store *m_store = nullptr;
-    SteppedClock m_clock;
+    ManualClock m_clock{ManualClock::noonOfOneDay()};
 
     std::unique_ptr<RangeFormModel>
     form(const QString &period = QStringLiteral("custom:2024-03-05:2024-03-09"))

@@ -1,4 +1,4 @@
-#include "SteppedClock.h"
+#include "../support/ManualClock.h"
 #include "views/SlowLoading.h"
 
 #include <QSignalSpy>
@@ -34,7 +34,7 @@ private slots:
 
     void slowAfterFourTenthsThenOff()
     {
-        SteppedClock clock;
+        ManualClock clock{ManualClock::noonOfOneDay()};
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
@@ -49,14 +49,14 @@ private slots:
 
     void quickLoadNeverDims()
     {
-        SteppedClock clock;
+        ManualClock clock{ManualClock::noonOfOneDay()};
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
         clock.advance(300);
         slow.setLoading(false);
         clock.advance(1000); // the wake-up of the finished load comes and finds nothing to do
-        QCOMPARE(clock.pending(), std::size_t(0));
+        QCOMPARE(clock.due(), 0);
         QVERIFY(!slow.slow());
         QCOMPARE(changed.size(), 0);
     }
@@ -64,7 +64,7 @@ private slots:
     // A new load restarts the wait: the first load's wake-up does not cut the second one's short.
     void restartWaitsAgain()
     {
-        SteppedClock clock;
+        ManualClock clock{ManualClock::noonOfOneDay()};
         SlowLoading slow(clock);
         slow.setLoading(true);
         clock.advance(500);

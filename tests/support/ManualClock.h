@@ -5,12 +5,21 @@
 #include <QPointer>
 #include <QTimeZone>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 // A clock the test moves by hand. Wake-ups it passes run as it moves; a wake-up whose context is gone
 // was cancelled and no longer counts as due.
 class ManualClock : public Clock {
 public:
+    explicit ManualClock(QDateTime start = QDateTime(QDate(2025, 3, 14), QTime(15, 30), QTimeZone::utc()))
+        : m_at(std::move(start))
+    {
+    }
+
+    // Noon, so the day is 17 March 2024 in every time zone the tests run in.
+    static QDateTime noonOfOneDay() { return QDateTime(QDate(2024, 3, 17), QTime(12, 0), QTimeZone::utc()); }
+
     QDateTime now() const override { return m_at; }
 
     void wakeAfter(std::chrono::milliseconds delay, QObject *context,
@@ -48,6 +57,6 @@ private:
         std::function<void()> wake;
     };
 
-    QDateTime m_at = QDateTime(QDate(2025, 3, 14), QTime(15, 30), QTimeZone::utc());
+    QDateTime m_at;
     mutable std::vector<Wait> m_waits;
 };
