@@ -8,6 +8,7 @@
 #include "app/SingleInstance.h"
 #include "app/StatusPublisher.h"
 #include "app/StatusWatch.h"
+#include "backend/Perf.h"
 #include "backend/SecretStore.h"
 #include "backend/SecretStoreKeychain.h"
 #include "platform/DesktopBrowserOpener.h"
@@ -157,8 +158,10 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     case SingleInstance::Role::Primary:
         break;
     }
-    if (!RendererChoice::userChose() && RendererChoice::preferSoftware(RendererChoice::currentRenderer()))
+    if (!RendererChoice::userChose() && RendererChoice::preferSoftware(RendererChoice::read())) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        qCDebug(Perf::log) << "OpenGL would be drawn by the processor here: Qt Quick draws with its software renderer";
+    }
 
     // The sign-in link handler and the tray's symbolic icon go to the user's data folder. The demo
     // leaves an installed app's files alone and writes them only where there are none, so that its

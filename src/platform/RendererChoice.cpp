@@ -1,36 +1,57 @@
 #include "platform/RendererChoice.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include <QDir>
+#include <QGuiApplication>
+#include <QStringList>
+#include <xcb/xcb.h>
 
-bool RendererChoice::preferSoftware(const QString &glRenderer)
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Mesa's reading of a boolean variable.
+bool mesaTrue(const QString &value)
 {
-    if (glRenderer.trimmed().isEmpty()) return true;
-    // Mesa's llvmpipe, softpipe and older swrast, Google's SwiftShader, and Windows' and Apple's fallbacks.
-    static const QLatin1String names[] = {
-        QLatin1String("llvmpipe"),
-        QLatin1String("softpipe"),
-        QLatin1String("software rasterizer"),
-        QLatin1String("swiftshader"),
-        QLatin1String("microsoft basic render driver"),
-        QLatin1String("apple software renderer"),
-    };
-    for (const QLatin1String name : names)
-        if (glRenderer.contains(name, Qt::CaseInsensitive)) return true;
-    return false;
+    static const QStringList yes = {QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("yes"),
+                                    QStringLiteral("y")};
+    return yes.contains(value.trimmed(), Qt::CaseInsensitive);
 }
 
-QString RendererChoice::currentRenderer()
+bool hasExtension(xcb_connection_t *connection, const char *name)
 {
-    QOffscreenSurface surface;
-    surface.create();
-    QOpenGLContext context;
-    if (!context.create() || !context.makeCurrent(&surface)) return {};
-    const auto *name = reinterpret_cast<const char *>(context.functions()->glGetString(GL_RENDERER));
-    const QString renderer = QString::fromLatin1(name ? name : "");
-    context.doneCurrent();
-    return renderer;
+    const std::unique_ptr<xcb_query_extension_reply_t, decltype(&std::free)> reply(
+        xcb_query_extension_reply(connection, xcb_query_extension(connection, uint16_t(std::strlen(name)), name),
+                                  nullptr),
+        &std::free);
+    return reply && reply->present;
+}
+
+} // namespace
+
+bool RendererChoice::preferSoftware(const Facts &facts)
+{
+    if (mesaTrue(facts.alwaysSoftware)) return true;
+    static const QStringList processorDrivers = {QStringLiteral("llvmpipe"), QStringLiteral("softpipe"),
+                                                 QStringLiteral("swr")};
+    if (processorDrivers.contains(facts.galliumDriver.trimmed(), Qt::CaseInsensitive)) return true;
+    return !facts.renderNode || !facts.directRendering;
+}
+
+RendererChoice::Facts RendererChoice::read()
+{
+    Facts facts;
+    facts.renderNode =
+        !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    // Another platform (Wayland) cannot be asked as cheaply; Qt's own default holds there.
+    facts.directRendering =
+        !connection || hasExtension(connection, "DRI3") || hasExtension(connection, "DRI2");
+    facts.alwaysSoftware = qEnvironmentVariable("LIBGL_ALWAYS_SOFTWARE");
+    facts.galliumDriver = qEnvironmentVariable("GALLIUM_DRIVER");
+    return facts;
 }
 
 bool RendererChoice::userChose()

@@ -3,15 +3,23 @@
 #include <QString>
 
 // Qt Quick draws through OpenGL by default. Where OpenGL is itself drawn by the processor (llvmpipe in a
-// virtual machine, Xvfb, a machine without a driver), its pipeline costs tens of megabytes and a slower
-// first frame for what Qt Quick's own software renderer draws directly; there the app uses that.
+// virtual machine, under Xvfb or on a machine without a driver), its pipeline costs tens of megabytes and
+// a slower first frame for what Qt Quick's own software renderer draws directly; there the app uses that.
+// The choice is read from the machine and the display without loading a graphics driver, which would
+// keep its memory for the life of the process.
 class RendererChoice {
 public:
-    // By the display's GL_RENDERER: a processor-side rasteriser, or no OpenGL at all (empty).
-    static bool preferSoftware(const QString &glRenderer);
+    struct Facts {
+        bool renderNode = false;      // a /dev/dri/renderD* device, which a hardware driver needs
+        bool directRendering = false; // the display offers DRI3 or DRI2, without which GLX draws in software
+        QString alwaysSoftware;       // Mesa's LIBGL_ALWAYS_SOFTWARE
+        QString galliumDriver;        // Mesa's GALLIUM_DRIVER
+    };
 
-    // The GL_RENDERER of the display's default OpenGL context; empty when there is none.
-    static QString currentRenderer();
+    static bool preferSoftware(const Facts &facts);
+
+    // This machine and the application's display; call after the application object exists.
+    static Facts read();
 
     // The user picked a backend through Qt's own variables; theirs holds.
     static bool userChose();

@@ -2,32 +2,39 @@
 
 #include <QTest>
 
+using Facts = RendererChoice::Facts;
+
 class tst_RendererChoice : public QObject {
     Q_OBJECT
 
 private slots:
     void preferSoftware_data()
     {
-        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<bool>("renderNode");
+        QTest::addColumn<bool>("directRendering");
+        QTest::addColumn<QString>("alwaysSoftware");
+        QTest::addColumn<QString>("galliumDriver");
         QTest::addColumn<bool>("software");
-        QTest::newRow("no OpenGL") << "" << true;
-        QTest::newRow("llvmpipe") << "llvmpipe (LLVM 15.0.6, 256 bits)" << true;
-        QTest::newRow("softpipe") << "softpipe" << true;
-        QTest::newRow("old swrast") << "Software Rasterizer" << true;
-        QTest::newRow("SwiftShader") << "Google SwiftShader" << true;
-        // Hardware drivers built on LLVM name it too; only the rasteriser's own name counts.
-        QTest::newRow("Radeon") << "AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)"
-                                << false;
-        QTest::newRow("Intel") << "Mesa Intel(R) UHD Graphics 620 (KBL GT2)" << false;
-        QTest::newRow("VMware") << "SVGA3D; build: RELEASE;  LLVM;" << false;
-        QTest::newRow("virgl") << "virgl (Mesa Intel(R) UHD Graphics 620)" << false;
+        QTest::newRow("a graphics card on a desktop") << true << true << "" << "" << false;
+        QTest::newRow("no render device (a virtual machine, a container)") << false << true << "" << "" << true;
+        // Xvfb and remote X servers offer no direct rendering, whatever the machine has.
+        QTest::newRow("a display without DRI") << true << false << "" << "" << true;
+        QTest::newRow("Mesa told to draw in software") << true << true << "1" << "" << true;
+        QTest::newRow("Mesa told so in words") << true << true << "true" << "" << true;
+        QTest::newRow("Mesa told not to") << true << true << "0" << "" << false;
+        QTest::newRow("llvmpipe asked for by name") << true << true << "" << "llvmpipe" << true;
+        QTest::newRow("a hardware Gallium driver by name") << true << true << "" << "radeonsi" << false;
     }
 
     void preferSoftware()
     {
-        QFETCH(QString, renderer);
+        QFETCH(bool, renderNode);
+        QFETCH(bool, directRendering);
+        QFETCH(QString, alwaysSoftware);
+        QFETCH(QString, galliumDriver);
         QFETCH(bool, software);
-        QCOMPARE(RendererChoice::preferSoftware(renderer), software);
+        QCOMPARE(RendererChoice::preferSoftware({renderNode, directRendering, alwaysSoftware, galliumDriver}),
+                 software);
     }
 };
 
