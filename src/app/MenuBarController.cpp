@@ -94,6 +94,11 @@ void MenuBarController::toggle(QRect anchor)
     show(anchor);
 }
 
+void MenuBarController::prepare()
+{
+    if (!m_panel) makePanel();
+}
+
 void MenuBarController::show(QRect anchor)
 {
     if (isOpen() || m_opening) return;

@@ -47,6 +47,8 @@ public:
     void setTelemetry(Telemetry *telemetry) { m_telemetry = telemetry; }
 
     // `anchor` is where the tray item is on screen, when known.
+    // Builds the popup's views ahead of the first click, so that it opens at once; it stays hidden.
+    void prepare();
     void toggle(QRect anchor = {});
     void show(QRect anchor = {});
     void hide();

@@ -57,6 +57,7 @@ namespace {
 
 const QString kAppName = QStringLiteral("marlowfin-menubar");
 const QString kDemoProfile = kAppName + QStringLiteral("-demo");
+constexpr int prepareDelayMs = 3000;
 
 // The status for scripts and tiling bars, as the tray item would show it: once, or on every change.
 int watchStatus(int argc, char *argv[], const QString &profile, const StatusFormat &format,
@@ -294,6 +295,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
         delegate.openURLs(urls);
         if (openPopup) menuBar.show();
     });
+    // Building the views takes longer than a click should; done once the launch has settled.
+    QTimer::singleShot(prepareDelayMs, &menuBar, &MenuBarController::prepare);
     if (settingsWindow) QTimer::singleShot(0, &settingsView, &SettingsWindow::show);
     return QApplication::exec();
 }

@@ -193,6 +193,20 @@ private slots:
         QVERIFY(!shell.controller.frame()->ticking());
     }
 
+    void preparedPopupStaysHiddenUntilAsked()
+    {
+        Shell shell;
+        shell.controller.prepare();
+        QQuickWindow *panel = shell.controller.panel();
+        QVERIFY(panel && !panel->isVisible());
+        QVERIFY(!shell.controller.frame()->ticking());
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show({100, 10, 20, 20});
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
+        QCOMPARE(shell.controller.panel(), panel);
+        QVERIFY(panel->isVisible());
+    }
+
     void secondClickWhileOpeningCloses()
     {
         Shell shell;
