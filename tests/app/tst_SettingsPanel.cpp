@@ -162,11 +162,13 @@ class tst_SettingsPanel : public QObject {
         QVERIFY(done);
         // Settled: the animation has ended with the whole page, down to its footer, inside the popup, and the
         // popup no taller than the page.
+        // After a page shrinks (signing out) the popup may not have started following yet, so its height is
+        // part of what settled means.
         QTRY_VERIFY(
             !m_menuBar->frame()->ticking() &&
             QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(panel()).adjusted(0, 0, 0, -1)) &&
-            QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(done)));
-        QVERIFY(popup()->height() <= sceneRect(panel()).bottom() + 40);
+            QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(done)) &&
+            popup()->height() <= sceneRect(panel()).bottom() + 40);
     }
 
 private slots:
