@@ -97,6 +97,11 @@ void MenuBarController::toggle(QRect anchor)
 void MenuBarController::prepare()
 {
     if (!m_panel) makePanel();
+    // The software renderer can draw a window that is not on screen: doing it now lays out the texts and
+    // fills the glyph caches that the first opening would otherwise wait for. Other renderers would
+    // build a whole graphics context here, which the popup gives back when hidden anyway.
+    if (m_panel && m_panel->rendererInterface()->graphicsApi() == QSGRendererInterface::Software)
+        m_panel->grabWindow();
 }
 
 void MenuBarController::show(QRect anchor)

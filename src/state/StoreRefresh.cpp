@@ -10,6 +10,7 @@
 #include "state/Telemetry.h"
 
 #include <QCoroFuture>
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
@@ -73,6 +74,13 @@ QCoro::Task<void> Store::restore()
         }
     }
 
+    if (!m_payload && m_services.api && remembered) {
+        // Decoding a large organisation's cached dashboard takes a while; the launch puts the remembered
+        // line in the tray first.
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (!self)
+            co_return;
+    }
     if (!m_payload && m_services.api) {
         if (const auto cached = m_services.api->cachedPayload(period(), QString(), lineTemplateValue(), templateCards())) {
             std::optional<Payload> shown;
