@@ -21,8 +21,12 @@
 #include <malloc.h>
 
 MenuBarController::MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent)
-    : QObject(parent), m_state(state), m_item(item), m_engine(engine)
-{}
+    : QObject(parent), m_state(state), m_item(item), m_engine(engine), m_release(new QTimer(this))
+{
+    m_release->setSingleShot(true);
+    m_release->setInterval(releaseDelayMs);
+    connect(m_release, &QTimer::timeout, this, [] { ::malloc_trim(0); });
+}
 
 MenuBarController::~MenuBarController()
 {
@@ -52,6 +56,8 @@ void MenuBarController::install()
     Store &store = m_state.store();
     for (auto signal : {&Store::titleChanged, &Store::showIconChanged})
         connect(&store, signal, this, &MenuBarController::updateLabel);
+    // Decoding a refresh's answers leaves the worker threads' pools full of freed parsing memory.
+    connect(&store, &Store::fetchesSettled, this, &MenuBarController::releaseMemoryLater);
     m_item.install();
 }
 
@@ -133,10 +139,13 @@ void MenuBarController::hide()
     // Gone from screen: no size animation may keep ticking.
     if (m_frame) m_frame->reset();
     m_panel->releaseResources();
-    // What the renderer freed stays in the allocator's pools unless handed back; once it has let go.
-    QTimer::singleShot(releaseDelayMs, this, [this] {
-        if (!isOpen()) ::malloc_trim(0);
-    });
+    // What the renderer freed stays in the allocator's pools unless handed back.
+    releaseMemoryLater();
+}
+
+void MenuBarController::releaseMemoryLater()
+{
+    m_release->start();
 }
 
 void MenuBarController::makePanel()

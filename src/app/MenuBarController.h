@@ -16,6 +16,7 @@ class PopupFrame;
 class QQmlEngine;
 class QQuickView;
 class QQuickWindow;
+class QTimer;
 class StatusItem;
 class Telemetry;
 
@@ -74,6 +75,8 @@ signals:
 
 private:
     void makePanel();
+    // Hands the allocator's free pages back to the system once things have calmed down.
+    void releaseMemoryLater();
     void reveal(QSizeF last, int pass);
     void placePanel(QSizeF size);
     static QList<Screen> screens();
@@ -91,4 +94,5 @@ private:
     QElapsedTimer m_clicked; // for the performance log
     bool m_labelled = false;
     Telemetry *m_telemetry = nullptr;
+    QTimer *m_release = nullptr;
 };

@@ -391,6 +391,8 @@ signals:
     void automaticallyUpdateChanged();
 
     void titleChanged();
+    // A refresh and any prefetching are over: what the fetches left behind can be given back.
+    void fetchesSettled();
 
 private:
     void updateBudgetProgress(bool on);

@@ -222,6 +222,8 @@ QCoro::Task<void> Store::refresh(bool lists)
             loadChart(false);
         setSwitchingWorkspace(false);
         setScopeChanging(false);
+        if (!m_prefetching)
+            emit fetchesSettled();
         co_return;
     }
     m_refreshAgain = false;
@@ -316,8 +318,12 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 
     const std::optional<SourcesTablePayload> fetchedTable = co_await tableTask;
     auto colouring = inBackground([=]() -> std::optional<SourcesTablePayload> {
-        if (fetchedTable)
+        if (fetchedTable) {
+            // The payload usually carries this very table: keep one copy of it, not two for every period.
+            if (result.dashboard && result.dashboard->sourcesTable == fetchedTable)
+                return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
             return LocalScope::recolor(*fetchedTable, baselines);
+        }
         if (result.dashboard && result.dashboard->sourcesTable)
             return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
         return std::nullopt;
@@ -466,6 +472,9 @@ QCoro::Task<void> Store::prefetchPass()
         if (chart)
             co_await *chart;
     }
-    if (self)
-        m_prefetching = false;
+    if (!self)
+        co_return;
+    m_prefetching = false;
+    if (!m_loading)
+        emit fetchesSettled();
 }

@@ -563,18 +563,28 @@ private slots:
     {
         auto rig = launch();
         QVERIFY(signIn(*rig));
+        QTRY_VERIFY(!rig->store->loading());
         sandbox->clearRequests();
+        QSignalSpy settled(rig->store.get(), &Store::fetchesSettled);
         rig->store->prefetch();
         QTRY_COMPARE_WITH_TIMEOUT(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 6,
                                   15000);
         QCOMPARE(
             snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/")), QStringLiteral("today")), 0);
+        // Once for the whole pass, at its end.
+        QTRY_COMPARE(settled.count(), 1);
 
         // Every period now answers from memory.
         sandbox->clearRequests();
         rig->store->setPeriod(QStringLiteral("last_7"));
         QCoro::waitFor(rig->store->pickChanged(false));
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
+
+        // The table fetched beside the payload is the one inside it: each period keeps a single copy.
+        const auto &table = rig->store->sourcesTable();
+        const auto &embedded = rig->store->payload()->dashboard->sourcesTable;
+        QVERIFY(table && embedded);
+        QVERIFY(table->rows.isSharedWith(embedded->rows));
     }
 
     // A Store that goes with prefetches in flight: their answers, arriving later on the network that
