@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QSet>
 #include <QVariant>
 #include <cmath>
 #include <limits>
@@ -29,6 +30,16 @@ QJsonValue JsonReader::parse(const QByteArray &json)
 QString JsonReader::keyPath(const QString &path, const QString &key)
 {
     return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+QString JsonReader::shared(const QString &text)
+{
+    // Per thread, so decoding on the pool takes no lock; QString's sharing itself is thread-safe.
+    thread_local QSet<QString> texts;
+    constexpr qsizetype limit = 4096;
+    if (const auto found = texts.constFind(text); found != texts.constEnd()) return *found;
+    if (texts.size() < limit) texts.insert(text);
+    return text;
 }
 
 QString JsonReader::indexPath(const QString &path, qsizetype index)

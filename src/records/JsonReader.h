@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/DecodeError.h"
+#include "records/FlatMap.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -37,13 +38,17 @@ public:
     const QString &path() const { return m_path; }
 
     // Decodes any supported type: QString, double, int, qint64, bool, std::optional, QList,
-    // QMap<QString, T>, and records with a static fromJson(const QJsonValue &, const QString &).
+    // QMap<QString, T>, FlatMap<QString, T>, and records with a static fromJson(const QJsonValue &,
+    // const QString &).
     template <typename T> static T read(const QJsonValue &value, const QString &path);
 
     // Parses JSON text of any kind of value; malformed text fails with an empty path.
     static QJsonValue parse(const QByteArray &json);
 
     static QString keyPath(const QString &path, const QString &key);
+    // One copy of a text that recurs throughout a document, such as a column key or a tone: a table
+    // repeats each in every row. Past a few thousand distinct texts, copies are no longer shared.
+    static QString shared(const QString &text);
     static QString indexPath(const QString &path, qsizetype index);
 
     static QString readString(const QJsonValue &value, const QString &path);
@@ -114,6 +119,20 @@ template <typename T> struct JsonReader::Decoder<QMap<QString, T>> {
         QMap<QString, T> result;
         for (auto it = object.begin(); it != object.end(); ++it)
             result.insert(it.key(), Decoder<T>::decode(it.value(), keyPath(path, it.key())));
+        return result;
+    }
+};
+
+template <typename T> struct JsonReader::Decoder<FlatMap<QString, T>> {
+    static FlatMap<QString, T> decode(const QJsonValue &value, const QString &path)
+    {
+        const QJsonObject object = readObject(value, path);
+        FlatMap<QString, T> result;
+        result.reserve(object.size());
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString key = it.key();
+            result.insert(shared(key), Decoder<T>::decode(it.value(), keyPath(path, key)));
+        }
         return result;
     }
 };

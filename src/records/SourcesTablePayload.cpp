@@ -58,11 +58,14 @@ Table::ColumnOption Table::ColumnOption::fromJson(const QJsonValue &value, const
 Table::Cell Table::Cell::fromJson(const QJsonValue &value, const QString &path)
 {
     const JsonReader r(value, path);
-    return Cell{
+    Cell cell{
         r.field<QString>("text"),
         r.field<std::optional<QString>>("tone"),
         r.field<std::optional<double>>("value"),
     };
+    // A handful of tones recur in every row.
+    if (cell.tone) cell.tone = JsonReader::shared(*cell.tone);
+    return cell;
 }
 
 Table::Row Table::Row::fromJson(const QJsonValue &value, const QString &path)
@@ -75,7 +78,7 @@ Table::Row Table::Row::fromJson(const QJsonValue &value, const QString &path)
         r.field<std::optional<QString>>("logo"),
         r.field<std::optional<QString>>("logoUrl"),
         r.field<std::optional<QString>>("channel"),
-        r.field<QMap<QString, Cell>>("cells"),
+        r.field<Cells>("cells"),
         r.field<std::optional<QList<Row>>>("children"),
         r.field<std::optional<SourceMetrics>>("metrics"),
     };

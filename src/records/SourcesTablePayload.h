@@ -1,11 +1,11 @@
 #pragma once
 
+#include "records/FlatMap.h"
 #include "records/SourceMetrics.h"
 
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <optional>
 
@@ -63,6 +63,7 @@ struct SourcesTablePayload {
         static Cell fromJson(const QJsonValue &value, const QString &path = {});
         bool operator==(const Cell &) const = default;
     };
+    using Cells = FlatMap<QString, Cell>;
 
     struct Row {
         QString id; // unique within the whole tree
@@ -71,7 +72,7 @@ struct SourcesTablePayload {
         std::optional<QString> logo;
         std::optional<QString> logoUrl;
         std::optional<QString> channel;
-        QMap<QString, Cell> cells; // by column key; a missing entry is an empty cell
+        Cells cells; // by column key; a missing entry is an empty cell
         std::optional<QList<Row>> children;
         std::optional<SourceMetrics> metrics;
 

@@ -377,6 +377,7 @@ namespace {
 
 using Row = SourcesTablePayload::Row;
 using Cell = SourcesTablePayload::Cell;
+using Cells = SourcesTablePayload::Cells;
 using Funnel = SourcesTablePayload::Funnel;
 
 enum class Metric {
@@ -618,11 +619,12 @@ QString tone(double value, double baseline)
     return value >= baseline ? QStringLiteral("success") : QStringLiteral("destructive");
 }
 
-QMap<QString, Cell> rowCells(const QList<PlannedColumn> &columns, const SourceMetrics &metrics,
+Cells rowCells(const QList<PlannedColumn> &columns, const SourceMetrics &metrics,
                              const std::optional<QString> &currency, const Funnel &funnel,
                              const Baselines &baselines)
 {
-    QMap<QString, Cell> out;
+    Cells out;
+    out.reserve(columns.size());
     for (const auto &column : columns) {
         const auto v = columnValue(column, metrics, funnel);
         Cell cell;
@@ -631,7 +633,7 @@ QMap<QString, Cell> rowCells(const QList<PlannedColumn> &columns, const SourceMe
             cell.value = v;
             cell.tone = tone(*v, baseline(column.key, baselines));
         }
-        out.insert(out.cend(), column.key, cell);
+        out.insert(column.key, cell);
     }
     return out;
 }
@@ -769,7 +771,7 @@ std::optional<double> value(const QString &key, const SourceMetrics &metrics, co
     return columnValue(plan(key), metrics, funnel);
 }
 
-QMap<QString, Cell> cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
+Cells cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
                           const Funnel &funnel, const Baselines &baselines)
 {
     return rowCells(plan(table), metrics, table.currency, funnel, baselines);

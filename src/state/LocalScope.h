@@ -85,9 +85,8 @@ scope(const SourcesTablePayload &table, const QSet<QString> &accounts, const Bas
 std::optional<QList<Payload::Tile>> tiles(const QList<Payload::Tile> &tiles, const FrontEnd &fe,
                                           std::optional<double> activeCampaigns, bool compact);
 // The cells of one row of `table` for the given metrics, by column key.
-QMap<QString, SourcesTablePayload::Cell> cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
-                                               const SourcesTablePayload::Funnel &funnel,
-                                               const Baselines &baselines);
+SourcesTablePayload::Cells cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
+                                 const SourcesTablePayload::Funnel &funnel, const Baselines &baselines);
 // The number behind one column for the given metrics; nothing when the cell shows no number.
 std::optional<double> value(const QString &key, const SourceMetrics &metrics,
                             const SourcesTablePayload::Funnel &funnel);

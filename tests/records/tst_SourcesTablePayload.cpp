@@ -56,6 +56,15 @@ void tst_SourcesTablePayload::wholeTableDecodes()
     QCOMPARE((*meta.children)[1].cells.value("spend").tone, std::nullopt);
 
     QCOMPARE(table.totals.cells.value("funnel_blended_roas").tone, QStringLiteral("warning"));
+
+    // A table repeats every column key in each row and a few tones throughout: each is held once.
+    const auto key = [](const Table::Row &row, const char *column) {
+        return row.cells.constFind(column).key();
+    };
+    QVERIFY(key(meta, "spend").isSharedWith(key(table.totals, "spend")));
+    QVERIFY(key(meta, "spend").isSharedWith(key(account, "spend")));
+    const auto tone = [&](const char *column) { return *meta.cells.value(column).tone; };
+    QVERIFY(tone("funnel_fe_roas").isSharedWith(tone("funnel_blended_roas")));
     QCOMPARE(table.columnOptions->size(), 9);
     QCOMPARE(table.picked->first(), QStringLiteral("spend"));
 }

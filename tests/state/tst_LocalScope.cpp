@@ -669,7 +669,7 @@ void tst_LocalScope::cellsOfOneRow()
     m.leads = 20;
     m.feRevenue = 120;
 
-    const QMap<QString, Cell> expected = {
+    const SourcesTablePayload::Cells expected = {
         {"funnel_fe_roas", cell("1.20x", roasTone, 1.2)},
         {"cpl", cell("$5.00")},
         {"funnel_be_roas", cell("—")},
@@ -719,7 +719,7 @@ void tst_LocalScope::applyNarrowsToSelectedAccounts()
     QCOMPARE(meta.metrics, serviceTable.rows.at(0).metrics);
     QCOMPARE(meta.name, QStringLiteral("Meta"));
 
-    const QMap<QString, Cell> metaCells = {
+    const SourcesTablePayload::Cells metaCells = {
         {"spend", cell("$100")},
         {"cpl", cell("$10.00")},
         {"funnel_fe_revenue", cell("$150")},
@@ -731,7 +731,7 @@ void tst_LocalScope::applyNarrowsToSelectedAccounts()
     QCOMPARE(tiktok.cells.value("funnel_fe_roas"), cell("0.50x", "destructive", 0.5));
     QCOMPARE(tiktok.cells.value("net_cac"), cell("$12.50"));
 
-    const QMap<QString, Cell> totals = {
+    const SourcesTablePayload::Cells totals = {
         {"spend", cell("$150")},
         {"cpl", cell("$10.00")},
         {"funnel_fe_revenue", cell("$175")},
