@@ -35,8 +35,11 @@ QString JsonReader::keyPath(const QString &path, const QString &key)
 QString JsonReader::shared(const QString &text)
 {
     // Per thread, so decoding on the pool takes no lock; QString's sharing itself is thread-safe.
+    // Keys and tones are short; whatever the service sends, the pool stays under about a megabyte.
     thread_local QSet<QString> texts;
     constexpr qsizetype limit = 4096;
+    constexpr qsizetype longest = 64;
+    if (text.size() > longest) return text;
     if (const auto found = texts.constFind(text); found != texts.constEnd()) return *found;
     if (texts.size() < limit) texts.insert(text);
     return text;

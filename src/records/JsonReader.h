@@ -47,7 +47,7 @@ public:
 
     static QString keyPath(const QString &path, const QString &key);
     // One copy of a text that recurs throughout a document, such as a column key or a tone: a table
-    // repeats each in every row. Past a few thousand distinct texts, copies are no longer shared.
+    // repeats each in every row. Long texts, and any past a few thousand distinct ones, are not shared.
     static QString shared(const QString &text);
     static QString indexPath(const QString &path, qsizetype index);
 
