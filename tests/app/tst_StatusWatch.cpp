@@ -149,8 +149,9 @@ private slots:
         QTRY_VERIFY(engine);
         QTRY_VERIFY(!engine->store->restoring() && !engine->store->loading());
         QCOMPARE(engine->store->title(), line);
+        // The watcher prints a change on the next turn of the event loop.
+        QTRY_COMPARE(printed.last()->state, QStringLiteral("ok"));
         QCOMPARE(printed.last()->line, line);
-        QCOMPARE(printed.last()->state, QStringLiteral("ok"));
     }
 
     // `--print-status` with no app running: the cached line at once while the service hangs; with nothing
