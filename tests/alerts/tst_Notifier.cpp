@@ -18,6 +18,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const QString kUser = QStringLiteral("usr_demo");
@@ -134,7 +136,7 @@ private slots:
                     {{QStringLiteral("workspaceName"), QStringLiteral("Harbor")},
                      {QStringLiteral("body"), QStringLiteral("Attributed to Search.")}});
         injectAlert(QStringLiteral("Two"));
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QTRY_COMPARE(m_server->notifications.size(), 2);
         QCOMPARE(summaries(), (QStringList{QStringLiteral("One"), QStringLiteral("Two")}));
         QTRY_VERIFY(m_desk->cursor() > first);
@@ -158,13 +160,13 @@ private slots:
         sandbox().injectFault({{QStringLiteral("path"), QStringLiteral("/api/native/rpc")},
                                {QStringLiteral("op"), QStringLiteral("notifications.desktop")},
                                {QStringLiteral("status"), 503}});
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QTRY_COMPARE(afters().size(), 2);
         QTRY_VERIFY(!m_desk->notifier.polling());
         QCOMPARE(m_desk->cursor(), cursor);
         QVERIFY(m_server->notifications.isEmpty());
 
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QTRY_COMPARE(m_server->notifications.size(), 1);
         QCOMPARE(afters().mid(1), (QList<qint64>{cursor, cursor}));
     }
@@ -181,7 +183,7 @@ private slots:
                                {QStringLiteral("op"), QStringLiteral("notifications.desktop")},
                                {QStringLiteral("mode"), QStringLiteral("delay")},
                                {QStringLiteral("held"), true}});
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QTRY_COMPARE(afters().size(), 2);
         // A wake while the poll waits asks for no second one.
         m_desk->notifier.pollOnce();
@@ -193,7 +195,7 @@ private slots:
         QCOMPARE(m_desk->cursor(), cursor);
 
         // Stopped: the minute passes without a poll.
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QVERIFY(!m_desk->notifier.polling());
     }
 
@@ -202,10 +204,10 @@ private slots:
         startWithCursor();
         QTRY_VERIFY(!m_desk->notifier.polling());
         emit m_desk->power.displaysSlept();
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QVERIFY(!m_desk->notifier.polling());
         emit m_desk->power.displaysWoke();
-        m_desk->clock.advance(60'000);
+        m_desk->clock.advance(60'000ms);
         QVERIFY(m_desk->notifier.polling());
     }
 

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 QStringList names(const QJsonArray &events)
@@ -108,9 +110,9 @@ private slots:
         QCOMPARE(m_clock.due(), 0);
         capture(3);
         QCOMPARE(m_clock.due(), 1);
-        m_clock.advance(14'999);
+        m_clock.advance(14'999ms);
         QCOMPARE(m_client->queued(), 3);
-        m_clock.advance(1);
+        m_clock.advance(1ms);
         QVERIFY(finished.wait());
         QCOMPARE(finished.first(), (QVariantList{3, true}));
         QCOMPARE(names(batches().value(0)), (QStringList{"e0", "e1", "e2"}));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 Q_DECLARE_METATYPE(std::optional<QVariantMap>)
 
 using Feature = Telemetry::Feature;
@@ -251,11 +253,11 @@ private slots:
     {
         auto telemetry = signedIn();
         QVERIFY(telemetry->usageSharingAvailable());
-        m_clock->advance(40);
+        m_clock->advance(40ms);
         telemetry->launchCompleted(30);
         telemetry->setActive(true);
         telemetry->screen(Feature::Menubar);
-        m_clock->advance(250);
+        m_clock->advance(250ms);
         telemetry->screenReady();
         telemetry->filtersChanged(QStringLiteral("ad_account"), 3);
         telemetry->dateRange(QStringLiteral("last_7"), std::nullopt, std::nullopt, m_clock->now());
@@ -351,7 +353,7 @@ private slots:
         for (int i = 0; i < 12; ++i)
             telemetry->filtersChanged(QStringLiteral("platform"), i);
         telemetry->flush();
-        m_clock->advance(60'000);
+        m_clock->advance(60'000ms);
         QCOMPARE(m_network->posts, 0);
         QCOMPARE(telemetry->currentInteractionId(), std::nullopt);
         QCOMPARE(m_clock->due(), 0);
@@ -380,7 +382,7 @@ private slots:
         QCOMPARE(telemetry->currentInteractionId(), std::nullopt);
         telemetry->columns(3);
         telemetry->flush();
-        m_clock->advance(60'000);
+        m_clock->advance(60'000ms);
         QCOMPARE(m_network->posts, 0);
         QCOMPARE(m_clock->due(), 0);
         QCOMPARE(m_settings->value(UsageTelemetry::shareSetting).toBool(), false);
@@ -433,9 +435,9 @@ private slots:
         QVERIFY(id && QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(*id).hasMatch());
         QCOMPARE(ServiceRequest::make(url).rawHeader("x-marlowfin-interaction"), id->toLatin1());
 
-        m_clock->advance(4999);
+        m_clock->advance(4999ms);
         QCOMPARE(telemetry->currentInteractionId(), id);
-        m_clock->advance(1);
+        m_clock->advance(1ms);
         QCOMPARE(telemetry->currentInteractionId(), std::nullopt);
         QVERIFY(!ServiceRequest::make(url).hasRawHeader("x-marlowfin-interaction"));
 

@@ -22,6 +22,8 @@
 #include <QUrlQuery>
 #include <memory>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 QUrl callbackFor(const QUrl &page, const QString &code)
@@ -188,7 +190,7 @@ private slots:
         rig->store->signIn();
         const QUrl page = rig->browser.opened.last();
         const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
-        rig->clock.advance(elapsed);
+        rig->clock.advance(std::chrono::seconds(elapsed));
         QCoro::waitFor(rig->store->handleCallback(callbackFor(page, code)));
 
         QCOMPARE(rig->store->connected(), accepted);
@@ -516,7 +518,7 @@ private slots:
         auto rig = launch();
         QVERIFY(signIn(*rig));
         sandbox->clearRequests();
-        rig->clock.advance(seconds);
+        rig->clock.advance(std::chrono::seconds(seconds));
         QCoro::waitFor(rig->store->refreshIfStale());
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), fetches);
     }
@@ -527,7 +529,7 @@ private slots:
         QVERIFY(signIn(*rig));
         sandbox->clearRequests();
         emit rig->power.displaysSlept();
-        rig->clock.advance(600);
+        rig->clock.advance(600s);
         QCoro::waitFor(rig->store->tick());
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 0);
 
@@ -554,7 +556,7 @@ private slots:
         QVERIFY(signIn(*rig));
         rig->snapshots.clear(); // only the Store's own cache may answer
         rig->store->setPayload(std::nullopt);
-        rig->clock.advance(seconds);
+        rig->clock.advance(std::chrono::seconds(seconds));
         QCOMPARE(rig->store->showCached().has_value(), shown);
         QCOMPARE(rig->store->payload().has_value(), shown);
     }
@@ -662,7 +664,7 @@ private slots:
         QTRY_VERIFY(!rig->store->loading());
         rig->store->setPayload(std::nullopt);
         sandbox->clearRequests();
-        rig->clock.advance(seconds);
+        rig->clock.advance(std::chrono::seconds(seconds));
         auto picking = rig->store->pickChanged(false);
         QCOMPARE(rig->store->payload(), shown); // before any answer
         QCoro::waitFor(picking);

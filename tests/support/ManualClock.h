@@ -28,9 +28,9 @@ public:
         m_waits.push_back({m_at.addMSecs(delay.count()), context, std::move(wake)});
     }
 
-    void advance(qint64 ms)
+    void advance(std::chrono::milliseconds by)
     {
-        const QDateTime until = m_at.addMSecs(ms);
+        const QDateTime until = m_at.addMSecs(by.count());
         for (;;) {
             auto due = std::min_element(m_waits.begin(), m_waits.end(),
                                         [](const Wait &a, const Wait &b) { return a.at < b.at; });

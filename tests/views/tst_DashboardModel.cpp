@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The fixture's payload, for the period "last_7" of the organisation "Acme Co".
@@ -122,7 +124,7 @@ private slots:
         m_store->setSwitchingWorkspace(switchingWorkspace);
         m_store->setSourcesLoading(sourcesLoading);
         m_store->setLoading(loading);
-        m_clock.advance(slow ? 400 : 100);
+        m_clock.advance(slow ? 400ms : 100ms);
 
         QTEST(model.switching(), "switching");
         QTEST(model.reloading(), "reloading");

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 class tst_SlowLoading : public QObject {
     Q_OBJECT
 
@@ -38,9 +40,9 @@ private slots:
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
-        clock.advance(399);
+        clock.advance(399ms);
         QVERIFY(!slow.slow());
-        clock.advance(1);
+        clock.advance(1ms);
         QVERIFY(slow.slow());
         slow.setLoading(false);
         QVERIFY(!slow.slow());
@@ -53,9 +55,9 @@ private slots:
         SlowLoading slow(clock);
         QSignalSpy changed(&slow, &SlowLoading::slowChanged);
         slow.setLoading(true);
-        clock.advance(300);
+        clock.advance(300ms);
         slow.setLoading(false);
-        clock.advance(1000); // the wake-up of the finished load comes and finds nothing to do
+        clock.advance(1000ms); // the wake-up of the finished load comes and finds nothing to do
         QCOMPARE(clock.due(), 0);
         QVERIFY(!slow.slow());
         QCOMPARE(changed.size(), 0);
@@ -67,22 +69,22 @@ private slots:
         ManualClock clock{ManualClock::noonOfOneDay()};
         SlowLoading slow(clock);
         slow.setLoading(true);
-        clock.advance(500);
+        clock.advance(500ms);
         QVERIFY(slow.slow());
         slow.setLoading(true);
         QVERIFY(!slow.slow());
-        clock.advance(399);
+        clock.advance(399ms);
         QVERIFY(!slow.slow());
-        clock.advance(1);
+        clock.advance(1ms);
         QVERIFY(slow.slow());
 
         slow.setLoading(false);
         slow.setLoading(true);
-        clock.advance(200);
+        clock.advance(200ms);
         slow.setLoading(true);
-        clock.advance(300); // 0.5 s after the first start, 0.3 s after the second
+        clock.advance(300ms); // 0.5 s after the first start, 0.3 s after the second
         QVERIFY(!slow.slow());
-        clock.advance(100);
+        clock.advance(100ms);
         QVERIFY(slow.slow());
     }
 };
