@@ -32,12 +32,6 @@ public:
             ++m_it;
             return *this;
         }
-        const_iterator operator++(int)
-        {
-            const_iterator before = *this;
-            ++m_it;
-            return before;
-        }
         bool operator==(const const_iterator &) const = default;
 
     private:
@@ -56,13 +50,11 @@ public:
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
     void reserve(qsizetype size) { m_entries.reserve(size); }
-    void squeeze() { m_entries.squeeze(); }
 
     const_iterator cbegin() const { return const_iterator(m_entries.cbegin()); }
     const_iterator cend() const { return const_iterator(m_entries.cend()); }
     const_iterator begin() const { return cbegin(); }
     const_iterator end() const { return cend(); }
-    const_iterator constBegin() const { return cbegin(); }
     const_iterator constEnd() const { return cend(); }
 
     const_iterator constFind(const Key &key) const

@@ -620,8 +620,7 @@ QString tone(double value, double baseline)
 }
 
 Cells rowCells(const QList<PlannedColumn> &columns, const SourceMetrics &metrics,
-                             const std::optional<QString> &currency, const Funnel &funnel,
-                             const Baselines &baselines)
+               const std::optional<QString> &currency, const Funnel &funnel, const Baselines &baselines)
 {
     Cells out;
     out.reserve(columns.size());
@@ -771,8 +770,8 @@ std::optional<double> value(const QString &key, const SourceMetrics &metrics, co
     return columnValue(plan(key), metrics, funnel);
 }
 
-Cells cells(const SourceMetrics &metrics, const SourcesTablePayload &table,
-                          const Funnel &funnel, const Baselines &baselines)
+Cells cells(const SourceMetrics &metrics, const SourcesTablePayload &table, const Funnel &funnel,
+            const Baselines &baselines)
 {
     return rowCells(plan(table), metrics, table.currency, funnel, baselines);
 }

@@ -318,15 +318,14 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
 
     const std::optional<SourcesTablePayload> fetchedTable = co_await tableTask;
     auto colouring = inBackground([=]() -> std::optional<SourcesTablePayload> {
-        if (fetchedTable) {
-            // The payload usually carries this very table: keep one copy of it, not two for every period.
-            if (result.dashboard && result.dashboard->sourcesTable == fetchedTable)
-                return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
-            return LocalScope::recolor(*fetchedTable, baselines);
-        }
-        if (result.dashboard && result.dashboard->sourcesTable)
-            return LocalScope::recolor(*result.dashboard->sourcesTable, baselines);
-        return std::nullopt;
+        const std::optional<SourcesTablePayload> embedded =
+            result.dashboard ? result.dashboard->sourcesTable : std::nullopt;
+        // The payload usually carries this very table: keep its copy, not a second one for every period.
+        const std::optional<SourcesTablePayload> &source =
+            fetchedTable && fetchedTable != embedded ? fetchedTable : embedded;
+        if (!source)
+            return std::nullopt;
+        return LocalScope::recolor(*source, baselines);
     });
     const std::optional<SourcesTablePayload> table = co_await colouring;
 
