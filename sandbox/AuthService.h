@@ -16,7 +16,7 @@ public:
     AuthService();
 
     const UserInfo &demoUser() const { return m_demo; }
-    // A second person in the same organisations, for switching users on one computer.
+    // A second person, in one of the organisations, for switching users on one computer.
     const UserInfo &otherUser() const { return m_other; }
     const UserInfo *user(const QString &id) const;
 

@@ -123,8 +123,8 @@ Reply ControlApi::session(const QJsonObject &request)
 {
     QString userId = request.value("user").toString(m_state.auth.demoUser().id);
     if (!m_state.auth.user(userId)) return Reply::error(400, "Unknown user \"" + userId + "\"");
-    QString workspace = request.value("workspace").toString(m_state.defaultWorkspace());
-    if (!m_state.organisation(workspace))
+    QString workspace = request.value("workspace").toString(m_state.defaultWorkspace(userId));
+    if (!m_state.organisationOf(userId, workspace))
         return Reply::error(400, "Unknown organisation \"" + workspace + "\"");
     Session s = m_state.auth.createSession(userId, workspace, m_state.clock.now());
     return Reply::json(200, QJsonObject{{"name", AuthService::cookieName},

@@ -36,7 +36,7 @@ Reply RpcHandler::handle(Session &session, const QByteArray &body)
 
 const Organisation &RpcHandler::organisation(const Session &session) const
 {
-    const Organisation *org = m_state.organisation(session.workspaceId);
+    const Organisation *org = m_state.organisationOf(session.userId, session.workspaceId);
     if (!org) throw RpcError(409, "No organisation is open for this login");
     return *org;
 }
@@ -85,7 +85,8 @@ QJsonValue RpcHandler::dispatch(Session &session, const QString &op, const Args 
     if (op == "workspaces.list") return workspaces(session);
     if (op == "workspaces.select") {
         QString id = args.requiredString("workspaceId");
-        if (!m_state.organisation(id)) throw RpcError(403, "You don't have access to that organisation");
+        if (!m_state.organisationOf(session.userId, id))
+            throw RpcError(403, "You don't have access to that organisation");
         session.workspaceId = id;
         return workspaces(session);
     }
@@ -130,12 +131,14 @@ QJsonObject RpcHandler::workspaces(const Session &session) const
 {
     QJsonArray list;
     for (const auto &org : m_state.dataset.organisations()) {
+        if (!m_state.organisationOf(session.userId, org.id)) continue;
         QJsonObject entry{{"workspaceId", org.id}, {"name", org.name}, {"role", org.role}};
         if (org.logoUrl) entry.insert("logoUrl", *org.logoUrl);
         list.append(entry);
     }
     QJsonObject result{{"workspaces", list}};
-    if (m_state.organisation(session.workspaceId)) result.insert("currentWorkspaceId", session.workspaceId);
+    if (m_state.organisationOf(session.userId, session.workspaceId))
+        result.insert("currentWorkspaceId", session.workspaceId);
     return result;
 }
 

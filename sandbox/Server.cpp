@@ -244,8 +244,10 @@ void Server::routes()
                                  {"message", "The body must be {\"code\": ..., \"verifier\": ...}"}});
         QString error;
         auto s = m_state.auth.exchange(body.value("code").toString(), body.value("verifier").toString(),
-                                       m_state.clock.now(), m_state.defaultWorkspace(), &error);
+                                       m_state.clock.now(), QString(), &error);
         if (!s) return Reply::json(400, QJsonObject{{"error", "invalid_grant"}, {"message", error}});
+        s->workspaceId = m_state.defaultWorkspace(s->userId);
+        m_state.auth.session(s->token)->workspaceId = s->workspaceId;
         Reply reply = Reply::json(200, m_state.auth.user(s->userId)->meResponse());
         reply.addHeader("Set-Cookie", QString("%1=%2; Path=/; HttpOnly; SameSite=Lax; Max-Age=2592000")
                                           .arg(AuthService::cookieName, s->token)

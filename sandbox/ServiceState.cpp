@@ -24,3 +24,16 @@ qint64 ServiceState::dataTime()
     publisher.catchUp(clock.now());
     return publisher.publishedAt();
 }
+
+const Organisation *ServiceState::organisationOf(const QString &userId, const QString &id) const
+{
+    const Organisation *org = dataset.organisation(id);
+    if (!org || userId != auth.otherUser().id) return org;
+    return org->id == dataset.organisations().back().id ? org : nullptr;
+}
+
+QString ServiceState::defaultWorkspace(const QString &userId) const
+{
+    const auto &all = dataset.organisations();
+    return userId == auth.otherUser().id ? all.back().id : all.front().id;
+}

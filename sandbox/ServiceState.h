@@ -43,7 +43,9 @@ struct ServiceState {
     qint64 dataTime();
     // A setting that shapes the documents changed: publish a new version.
     void changed() { publisher.publish(clock.now()); }
-    // The organisations the user belongs to, which in the sandbox are all of them.
     const Organisation *organisation(const QString &id) const { return dataset.organisation(id); }
-    QString defaultWorkspace() const { return dataset.organisations().front().id; }
+    // The demo user belongs to every organisation, the second user only to the last, so that two
+    // people signing in on one computer each see their own.
+    const Organisation *organisationOf(const QString &userId, const QString &id) const;
+    QString defaultWorkspace(const QString &userId = {}) const;
 };

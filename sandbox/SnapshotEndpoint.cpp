@@ -22,7 +22,7 @@ Reply SnapshotEndpoint::handle(const Session &session, const QString &kind,
         if (!ok) return Reply::error(400, "\"have\" must be a version number");
     }
     QString workspaceId = workspace.value_or(session.workspaceId);
-    const Organisation *org = m_state.organisation(workspaceId);
+    const Organisation *org = m_state.organisationOf(session.userId, workspaceId);
     if (!org)
         return Reply::error(workspace ? 403 : 409, workspace ? "You don't have access to that organisation"
                                                              : "No organisation is open for this login");

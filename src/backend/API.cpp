@@ -134,10 +134,8 @@ QCoro::Task<User> API::me(QUrl base)
     co_return MeResponse::fromJson(answer).resolvedUser();
 }
 
-QCoro::Task<void> API::logout(QUrl base)
+QList<QNetworkCookie> API::forgetLogin(const QUrl &base)
 {
-    // Everything local goes before the first suspension, so that the sign-out holds whatever the
-    // network does and however soon the application quits. The request carries the login itself.
     QList<QNetworkCookie> login;
     QNetworkCookieJar *jar = m_network->cookieJar();
     if (auto *own = qobject_cast<CookieJar *>(jar)) {
@@ -150,8 +148,27 @@ QCoro::Task<void> API::logout(QUrl base)
                 if (jar->deleteCookie(cookie)) login.append(cookie);
     }
     m_snapshots->clear();
+    return login;
+}
 
+QCoro::Task<void> API::loginForgotten()
+{
+    if (auto *own = qobject_cast<CookieJar *>(m_network->cookieJar())) {
+        auto storing = own->stored();
+        co_await storing;
+    }
+}
+
+QCoro::Task<void> API::logout(QUrl base)
+{
+    // Everything local goes before the first suspension, so that the sign-out holds whatever the
+    // network does and however soon the application quits. The request carries the login itself, and
+    // leaves the jar alone: the service's answer expires the login cookie, which would delete a new
+    // login made while the request was on its way.
+    const QList<QNetworkCookie> login = forgetLogin(base);
     QNetworkRequest request = jsonRequest(base, QStringLiteral("api/auth/logout"));
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     if (!login.isEmpty()) request.setHeader(QNetworkRequest::CookieHeader, QVariant::fromValue(login));
     try {
         auto sendTask = send(request, "POST", QByteArrayLiteral("{}"));

@@ -17,6 +17,7 @@
 #include <QCoroTask>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QNetworkCookie>
 #include <QNetworkRequest>
 #include <QObject>
 #include <QStringList>
@@ -49,8 +50,14 @@ public:
     // Authentication.
     QCoro::Task<User> exchange(QUrl base, QString code, QString verifier);
     QCoro::Task<User> me(QUrl base);
-    // Never fails: whatever the service says, the login cookies and the snapshot cache are gone.
+    // Never fails: whatever the service says, the login cookies and the snapshot cache are gone. The
+    // answer's cookies are not taken: a login made while it was on its way stays.
     QCoro::Task<void> logout(QUrl base);
+    // The local half of `logout`: deletes the login cookies of the base's host (also from a saved copy
+    // not read yet) and the snapshot cache. Returns what was deleted.
+    QList<QNetworkCookie> forgetLogin(const QUrl &base);
+    // Completes once the deletion has reached where the login is kept (at once where it is not kept).
+    QCoro::Task<void> loginForgotten();
 
     // The dashboard of a period; `accounts` is the comma-joined account ids, empty for all. Served by
     // the snapshot cache, with the RPC as fallback where the service has no snapshot.

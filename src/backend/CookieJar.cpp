@@ -121,6 +121,16 @@ QCoro::Task<void> CookieJar::flushed()
     }
 }
 
+QCoro::Task<void> CookieJar::stored()
+{
+    while (m_store && (!m_restored || m_dirty || m_saving)) {
+        // A read or a write that failed is tried again by the next request or change; each ends a save.
+        SignalWait saved(this, &CookieJar::savedChanged);
+        if (!co_await saved)
+            co_return; // the jar is gone
+    }
+}
+
 bool CookieJar::settle(std::chrono::milliseconds bound)
 {
     if (!m_store) return true;

@@ -49,6 +49,9 @@ public:
     QCoro::Task<void> ensureRestored();
     // Completes once every change so far has been handed to the secret store.
     QCoro::Task<void> flushed();
+    // Completes once the secret store holds exactly what the jar holds: the saved login was read and
+    // every change since has been written. Waits as long as that takes.
+    QCoro::Task<void> stored();
     // Waits, in a local event loop and at most `bound`, until every change has reached the secret
     // store, trying once more what failed before. True when nothing is left unsaved. Runs by itself
     // when the application is about to quit.

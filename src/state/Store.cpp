@@ -306,7 +306,15 @@ void Store::setServerURL(const QString &url)
     }
     if (!m_serverURLRefusal.isEmpty() && m_error == m_serverURLRefusal) setError(std::nullopt);
     m_serverURLRefusal.clear();
+    const QUrl before = baseURL();
     writeSetting(kServerURL, address, &Store::serverURLChanged);
+    if (baseURL() == before) return;
+    // The login and a sign-in on their way belong to the server before: neither carries over.
+    m_pending.reset();
+    if (m_user)
+        signOutOf(before);
+    else
+        beginSession();
 }
 
 std::optional<QString> Store::serverURLProblem(const QString &url)

@@ -126,6 +126,7 @@ public:
         QString verifier;
         QString state;
         QDateTime started;
+        QUrl server; // where the code and verifier may go
     };
 
     // What the service says about the login: a user, definitely nobody, or undecided (offline, 5xx).
@@ -160,6 +161,8 @@ public:
     };
     static inline const QString signInExpired =
         QStringLiteral("That sign-in link has expired. Sign in again from this computer.");
+    static inline const QString signInServerChanged =
+        QStringLiteral("The server address changed during sign-in. Sign in again.");
     // A sign-in left open longer than this is not finished by a link that arrives later.
     static constexpr qint64 signInLifetimeSeconds = 10 * 60;
     static constexpr qint64 cacheLifetimeSeconds = 3600;
@@ -336,6 +339,12 @@ public:
     void prefetch();
     static Payload withTable(Payload payload, const std::optional<SourcesTablePayload> &table);
     int switches() const { return m_switches; }
+    // Advanced whenever the signed-in user or the server changes: what was asked under an older
+    // session changes nothing when it answers.
+    int session() const { return m_session; }
+    // A sign-out whose deletion of the saved login has not been confirmed yet: until it is, the next
+    // launch restores no login.
+    bool signOutPending() const;
     qint64 refreshIntervalSeconds() const;
 
     // Trend chart
@@ -400,6 +409,16 @@ private:
     void syncTelemetry();
     void followSnapshotScope();
     void expireSession();
+    void beginSession();
+    void endSession();
+    void forgetOrganisations();
+    void forgetSavedOrganisations();
+    void adoptUser(const User &user);
+    QCoro::Task<void> confirmSignOut(QUrl base);
+    QCoro::Task<void> signOutOf(QUrl base);
+    void resumeSignOut();
+    bool ownsSavedLists(const User &user);
+    QCoro::Task<void> loadBudgetProgress();
     void showFailure(std::exception_ptr failure);
     void forgetOld();
     std::optional<SourcesTablePayload> embeddedTable(const Payload &payload) const;
@@ -451,9 +470,12 @@ private:
     std::optional<Pending> m_pending;
     QTimer *m_timer = nullptr;
     int m_switches = 0;
+    int m_session = 0;
+    int m_chartSaving = 0; // chart saves waiting for the service
     int m_chartSaves = 0;
     int m_columnSaves = 0;
     bool m_refreshAgain = false;
+    bool m_refreshAgainLists = false;
     bool m_screensAsleep = false;
     bool m_selecting = false;
     bool m_prefetching = false;

@@ -38,7 +38,8 @@ QCoro::Task<void> Store::loadChart(bool force)
         setChart(std::nullopt);
         co_return;
     }
-    if (m_selecting)
+    // A save on its way reloads the chart when it lands; until then the changed chart stays.
+    if (m_selecting || m_chartSaving > 0)
         co_return;
     const QString period = this->period();
     if (const auto entry = m_chartCache.constFind(chartKey(period)); entry != m_chartCache.constEnd()) {
@@ -57,7 +58,8 @@ QCoro::Task<void> Store::fetchChart(QString period)
     QPointer<Store> self(this);
     const QString key = chartKey(period);
     const int saves = m_chartSaves;
-    const QString loadingKey = key + QLatin1Char('#') + QString::number(saves);
+    const int session = m_session;
+    const QString loadingKey = key + QLatin1Char('#') + QString::number(saves) + QLatin1Char('#') + QString::number(session);
     if (m_chartsLoading.contains(loadingKey))
         co_return;
     m_chartsLoading.insert(loadingKey);
@@ -75,7 +77,7 @@ QCoro::Task<void> Store::fetchChart(QString period)
         co_return;
     // After a newer save the answer is obsolete, and so is the cached entry: showing either would
     // undo the change on screen until the save's own reload arrives.
-    if (m_chartSaves == saves) {
+    if (m_chartSaves == saves && m_session == session) {
         if (!failed)
             m_chartCache.insert(key, ChartEntry{chart, now()});
         else if (!m_chartCache.contains(key))
@@ -93,6 +95,8 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
 {
     QPointer<Store> self(this);
     const int saves = ++m_chartSaves;
+    const int session = m_session;
+    ++m_chartSaving;
     const QString shownFor = chartKey(period());
     QString failure;
     try {
@@ -104,7 +108,10 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!self || m_chartSaves != saves)
+    if (!self || m_session != session)
+        co_return;
+    --m_chartSaving;
+    if (m_chartSaves != saves)
         co_return;
     if (!failure.isNull()) {
         // The previous chart belongs to the scope it was shown for.
@@ -114,6 +121,9 @@ QCoro::Task<void> Store::saveChart(QJsonObject changes, std::optional<QStringLis
         co_return;
     }
     m_chartCache.clear();
+    // Charts fetched while the save was on its way may predate it: their answers are dropped, and the
+    // reload below is not taken for one of them.
+    ++m_chartSaves;
     co_await loadChart(true);
 }
 
@@ -238,6 +248,7 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     changed.picked = ordered;
     setSourcesTable(changed);
     const int saves = ++m_columnSaves;
+    const int session = m_session;
     const QString cacheKey = key(effectiveAccounts());
     const QString period = this->period();
     const QString accounts = effectiveAccounts();
@@ -249,7 +260,7 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     try {
         auto setFieldsTask = m_services.api->setFields(base, std::nullopt, ordered, std::nullopt);
         co_await setFieldsTask;
-        if (self && m_columnSaves == saves) {
+        if (self && m_columnSaves == saves && m_session == session) {
             auto sourcesTableTask = m_services.api->sourcesTable(base, period, accounts);
             std::optional<SourcesTablePayload> fetched = co_await sourcesTableTask;
             if (fetched)
@@ -260,7 +271,7 @@ QCoro::Task<void> Store::toggleSourceColumn(QString columnKey)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!self || m_columnSaves != saves)
+    if (!self || m_columnSaves != saves || m_session != session)
         co_return;
     if (!failure.isNull()) {
         // The previous table belongs to the scope it was shown for.

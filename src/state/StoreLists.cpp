@@ -57,14 +57,23 @@ QCoro::Task<void> Store::loadLists(int started)
     }
     adoptWorkspace(list.currentWorkspaceId);
 
-    auto budget = orNone(m_services.api->budgetProgress(base));
+    auto budget = loadBudgetProgress();
     co_await loadOrgLists(false);
-    const std::optional<BudgetProgressSetting> setting = co_await budget;
-    if (!self)
+    co_await budget;
+    // Lists dropped for a switch or a sign-out are not fresh.
+    if (!self || m_switches != started)
         throw CancellationError();
-    if (setting)
-        updateBudgetProgress(setting->enabled);
     m_listsAt = now();
+}
+
+QCoro::Task<void> Store::loadBudgetProgress()
+{
+    const QPointer<Store> self(this);
+    const int started = m_switches;
+    auto budget = orNone(m_services.api->budgetProgress(baseURL()));
+    const std::optional<BudgetProgressSetting> setting = co_await budget;
+    if (self && setting && m_switches == started)
+        updateBudgetProgress(setting->enabled);
 }
 
 QCoro::Task<void> Store::loadOrgLists(bool reconcile)
@@ -131,9 +140,12 @@ void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
         if (applyOrgLists(*workspaceId))
             return;
     }
+    // Nothing known of this organisation yet: nothing of the previous one colours its figures.
     setAccounts({});
     setTemplates({});
     updateTemplateSync(std::nullopt);
+    setStageMarks(QStringLiteral("bars"));
+    setRoasBaselines(std::nullopt);
 }
 
 bool Store::applyOrgLists(const QString &workspaceId)
@@ -200,9 +212,12 @@ void Store::applyTemplateSync(const TemplateSyncSetting &setting)
 
 QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
 {
-    if (!connected() || workspaceId == m_activeWorkspaceId || !m_services.api)
+    // One switch at a time: the service holds whichever answered last, and a second switch's rollback
+    // could only guess which that is. The organisation menu stays closed meanwhile.
+    if (!connected() || workspaceId == m_activeWorkspaceId || !m_services.api || m_selecting)
         co_return;
     QPointer<Store> self(this);
+    const int session = m_session;
     telemetry().filtersChanged(QStringLiteral("organization"), 1);
     ++m_switches;
     setSwitchingWorkspace(true);
@@ -231,9 +246,15 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
     } catch (const std::exception &error) {
         failure = QString::fromUtf8(error.what());
     }
-    if (!self)
+    // Signed out (or in as someone else) meanwhile: nothing of this switch is kept, nor rolled back.
+    if (!self || m_session != session)
         co_return;
 
+    // The switch's own refresh, or the rollback's, stands in for any asked for meanwhile.
+    if (!m_loading) {
+        m_refreshAgain = false;
+        m_refreshAgainLists = false;
+    }
     if (!answer) {
         m_selecting = false;
         ++m_switches;
@@ -251,12 +272,11 @@ QCoro::Task<void> Store::selectWorkspace(QString workspaceId)
     }
 
     m_selecting = false;
-    if (!m_loading)
-        m_refreshAgain = false;
     setWorkspaces(answer->workspaces);
     saveWorkspaces();
     adoptWorkspace(answer->currentWorkspaceId);
     ++m_switches;
+    loadBudgetProgress();
 
     if (!m_listsLoaded.contains(workspaceId)) {
         if (!m_orgLists.contains(workspaceId))

@@ -59,8 +59,12 @@ QCoro::Task<void> Store::restore()
         }
     }
 
-    const std::optional<User> remembered = lastUser();
-    if (const auto saved = savedWorkspaces(); remembered && saved) {
+    // A sign-out whose deletion of the saved login was not confirmed: that login is not restored.
+    const bool signedOut = signOutPending();
+    if (signedOut)
+        resumeSignOut();
+    const std::optional<User> remembered = signedOut ? std::nullopt : lastUser();
+    if (const auto saved = savedWorkspaces(); remembered && saved && ownsSavedLists(*remembered)) {
         setWorkspaces(saved->workspaces);
         saveWorkspaces();
         setActiveWorkspaceId(saved->active);
@@ -96,41 +100,52 @@ QCoro::Task<void> Store::restore()
         }
     }
 
-    const auto take = [this](const UserCheck &answer) {
-        if (answer.outcome == UserCheck::Undecided || answer.user == m_user)
-            return;
-        setUser(answer.user);
-        syncTelemetry();
-        rememberUser();
+    // The service's word on the login counts only while nobody signed in or out meanwhile.
+    const auto take = [this](const UserCheck &answer, int session) {
+        if (answer.outcome == UserCheck::Undecided || m_session != session)
+            return false;
+        if (!answer.user) {
+            if (m_user)
+                endSession();
+            return true;
+        }
+        if (answer.user != m_user)
+            adoptUser(*answer.user);
+        return true;
     };
 
-    if (m_services.api) {
+    if (m_services.api && signedOut) {
+        setPayload(std::nullopt);
+    } else if (m_services.api) {
         auto check = checkUser();
         if (remembered) {
             setUser(remembered);
             syncTelemetry();
             rememberUser();
             startAlerts();
+            const int session = m_session;
             auto refreshing = refresh(true);
             const UserCheck answer = co_await check;
             if (!self)
                 co_return;
-            take(answer);
-            if (!m_user) {
-                setPayload(std::nullopt);
-                alerts().stop(false);
+            if (take(answer, session) && m_session != session && m_user) {
+                // Another user than the remembered one: their own figures.
+                startAlerts();
+                refresh(true);
             }
             co_await refreshing;
         } else {
+            const int session = m_session;
             const UserCheck answer = co_await check;
             if (!self)
                 co_return;
-            take(answer);
-            if (m_user) {
-                startAlerts();
-                co_await refresh(true);
-            } else {
-                setPayload(std::nullopt);
+            if (take(answer, session)) {
+                if (m_user) {
+                    startAlerts();
+                    co_await refresh(true);
+                } else {
+                    setPayload(std::nullopt);
+                }
             }
         }
         if (!self)
@@ -151,12 +166,16 @@ QCoro::Task<void> Store::refresh(bool lists)
     if (!connected() || !m_services.api)
         co_return;
     if (m_loading || m_selecting) {
+        // One more run, with the lists when either request wanted them (a sign-in during the last
+        // refresh of the user before does).
         m_refreshAgain = true;
+        m_refreshAgainLists = m_refreshAgainLists || lists;
         co_return;
     }
     QPointer<Store> self(this);
     setLoading(true);
     const int started = m_switches;
+    const int session = m_session;
 
     std::exception_ptr failure;
     std::optional<QCoro::Task<void>> listsTask;
@@ -189,7 +208,7 @@ QCoro::Task<void> Store::refresh(bool lists)
         setSourcesLoading(false);
         const QString keyNow = key(effectiveAccounts());
         // Signed out meanwhile (the login check at launch said nobody): the figures are not to be shown.
-        if (keyNow == keyBefore && connected()) {
+        if (keyNow == keyBefore && connected() && m_session == session) {
             if (pick.payload != m_payload || pick.table != m_sourcesTable || m_switchingWorkspace) {
                 setPayload(pick.payload);
                 setSourcesTable(pick.table);
@@ -212,7 +231,8 @@ QCoro::Task<void> Store::refresh(bool lists)
     }
     if (!self)
         co_return;
-    if (failure)
+    // A failure of the session before (a 401 for the user who signed out) says nothing of this one.
+    if (failure && m_session == session)
         showFailure(failure);
 
     setSourcesLoading(false);
@@ -226,8 +246,10 @@ QCoro::Task<void> Store::refresh(bool lists)
             emit fetchesSettled();
         co_return;
     }
+    const bool withLists = m_refreshAgainLists;
     m_refreshAgain = false;
-    co_await refresh(false);
+    m_refreshAgainLists = false;
+    co_await refresh(withLists);
 }
 
 void Store::showFailure(std::exception_ptr failure)
@@ -271,7 +293,7 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             cachedAll = entry->payload;
         auto deciding = inBackground([=] { return !cachedAll || !LocalScope::apply(cachedAll, accountIds, baselines); });
         const bool serverNeeded = co_await deciding;
-        if (!self)
+        if (!self || m_switches != started)
             throw CancellationError();
         if (serverNeeded)
             scopedTask = orNone(api->payload(base, period, accounts, line, cards));
@@ -290,13 +312,13 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             return LocalScope::recolor(*all.dashboard->sourcesTable, baselines);
         });
         const std::optional<SourcesTablePayload> allTable = co_await recolouring;
-        if (!self)
+        if (!self || m_switches != started)
             throw CancellationError();
         m_cache.insert(allKey, CacheEntry{all, allTable, now()});
 
         auto deriving = inBackground([=] { return LocalScope::apply(all, accountIds, baselines); });
         const std::optional<Payload> local = co_await deriving;
-        if (!self)
+        if (!self || m_switches != started)
             throw CancellationError();
         if (local) {
             result = *local;
@@ -304,7 +326,7 @@ QCoro::Task<Store::Pick> Store::fetchPick(QString period, int started)
             std::optional<Payload> scoped;
             if (scopedTask)
                 scoped = co_await *scopedTask;
-            if (!self)
+            if (!self || m_switches != started)
                 throw CancellationError();
             if (scoped) {
                 result = *scoped;
@@ -384,7 +406,9 @@ std::optional<QDateTime> Store::showCached(const std::function<void()> &onMiss)
     setUpdatedAt(entry.at);
     setScopeChanging(false);
     setSwitchingWorkspace(false);
-    if (const auto chart = m_chartCache.constFind(chartKey(period())); chart != m_chartCache.constEnd() && chartVisible())
+    // While a chart save is on its way, the chart on screen is the changed one, newer than any cached.
+    if (const auto chart = m_chartCache.constFind(chartKey(period()));
+        chart != m_chartCache.constEnd() && chartVisible() && m_chartSaving == 0)
         showChart(chart->chart);
     return entry.at;
 }

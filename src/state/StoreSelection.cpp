@@ -114,18 +114,19 @@ QCoro::Task<void> Store::selectTemplate(QString templateId)
     setLineIndex(0);
     if (m_templateSync && m_templateSync->enabled) {
         updateTemplateSync(TemplateSyncSetting{true, templateId});
-        [](QPointer<Store> store, QUrl base, QString id) -> QCoro::Task<void> {
+        [](QPointer<Store> store, QUrl base, QString id, int started) -> QCoro::Task<void> {
             if (!store)
                 co_return;
             try {
                 auto templateSyncTask = store->m_services.api->templateSync(base, std::nullopt, id);
                 TemplateSyncSetting answer = co_await templateSyncTask;
-                if (store)
+                // The setting is the organisation's: another one's answer is not shown.
+                if (store && store->m_switches == started)
                     store->updateTemplateSync(answer);
             } catch (...) {
                 // The service keeps its own choice; the next list load reconciles.
             }
-        }(this, baseURL(), templateId);
+        }(this, baseURL(), templateId, m_switches);
     }
     auto pickTask = pickChanged(false);
     co_await pickTask;
@@ -142,6 +143,7 @@ QCoro::Task<void> Store::selectLineTemplate(QString lineTemplateId)
 QCoro::Task<void> Store::setTemplateSync(bool enabled)
 {
     QPointer<Store> self(this);
+    const int started = m_switches;
     const std::optional<TemplateSyncSetting> previous = m_templateSync;
     const QString chosen = dashboardTemplate();
     if (enabled)
@@ -156,13 +158,15 @@ QCoro::Task<void> Store::setTemplateSync(bool enabled)
         answer = std::move(fetched);
     } catch (...) {
     }
-    if (self)
+    // Both the answer and the rollback belong to the organisation the change was made in.
+    if (self && m_switches == started)
         updateTemplateSync(answer ? answer : previous);
 }
 
 QCoro::Task<void> Store::setBudgetProgress(bool enabled)
 {
     QPointer<Store> self(this);
+    const int started = m_switches;
     updateBudgetProgress(enabled);
     bool failed = false;
     try {
@@ -171,6 +175,6 @@ QCoro::Task<void> Store::setBudgetProgress(bool enabled)
     } catch (...) {
         failed = true;
     }
-    if (self && failed)
+    if (self && failed && m_switches == started)
         updateBudgetProgress(!enabled);
 }

@@ -90,9 +90,10 @@ QUrl DashboardModel::workspaceLogo() const
     return m_store.logoURL(*workspace->logoUrl).value_or(QUrl());
 }
 
+// One switch at a time: the menu waits for the switch on its way.
 bool DashboardModel::canSwitchWorkspace() const
 {
-    return m_store.workspaces().size() >= 2;
+    return m_store.workspaces().size() >= 2 && !m_store.switchingWorkspace();
 }
 
 QVariantList DashboardModel::workspaces() const

@@ -108,15 +108,21 @@ class tst_FaultMatrix : public QObject {
 
     bool signIn(App &app) { return signInThrough(*sandbox, app); }
 
+    // What the dashboard shown was asked for: a signed-out store no longer knows its organisation's templates.
+    struct Asked {
+        std::optional<QString> line;
+        std::optional<QString> cards;
+    };
+    static Asked asked(App &app) { return {app.store->lineTemplateValue(), app.store->templateCards()}; }
+
     // The dashboard the next launch would read from the disk cache before any request.
-    std::optional<Payload> cachedAtNextLaunch(App &app)
+    std::optional<Payload> cachedAtNextLaunch(App &app, const Asked &scope)
     {
         app.settings.sync();
         QSettings settings(app.settings.fileName(), QSettings::IniFormat);
         SnapshotClient snapshots(network.get(), app.snapshots.directory(), &settings);
         API api(network.get(), &snapshots);
-        const auto cached = api.cachedPayload(app.store->period(), QString(), app.store->lineTemplateValue(),
-                                              app.store->templateCards());
+        const auto cached = api.cachedPayload(app.store->period(), QString(), scope.line, scope.cards);
         return cached ? std::optional<Payload>(cached->payload) : std::nullopt;
     }
 
@@ -280,7 +286,8 @@ private slots:
         const QString title = app->store->title();
         const qint64 cursor = app->settings.value(Notifier::cursorPrefix + demoUser).toLongLong();
         // Through the RPC nothing is cached on disk.
-        const std::optional<Payload> cached = cachedAtNextLaunch(*app);
+        const Asked scope = asked(*app);
+        const std::optional<Payload> cached = cachedAtNextLaunch(*app, scope);
         QCOMPARE(cached.has_value(), route != QLatin1String("widget.line rpc"));
 
         if (route == QLatin1String("auth logout")) {
@@ -322,7 +329,7 @@ private slots:
                 QVERIFY(!next->store->payload());
                 QCOMPARE(next->store->title(), Store::productName);
                 QVERIFY(!next->settings.contains(QStringLiteral("lastUser")));
-                QVERIFY(cachedAtNextLaunch(*next));
+                QVERIFY(cachedAtNextLaunch(*next, scope));
             } else {
                 QVERIFY(next->store->connected());
                 QCOMPARE(next->store->payload(), before);
@@ -378,7 +385,7 @@ private slots:
         }
         for (const auto &[key, value] : choices)
             QCOMPARE(app->settings.value(key).toString(), value.toString());
-        QCOMPARE(cachedAtNextLaunch(*app), cached);
+        QCOMPARE(cachedAtNextLaunch(*app, scope), cached);
 
         // New figures, and the fault gone: the next exchange shows them.
         sandbox->clearFaults();

@@ -473,9 +473,10 @@ private slots:
         QCoro::waitFor(first);
         QVERIFY(!rig->store->loading());
         QCOMPARE(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))), 2);
+        // The one more run loads the lists, as one of the requests folded into it asked.
         QCOMPARE(rpcOps(sandbox->requests(QStringLiteral("/api/native/rpc")))
                      .count(QStringLiteral("workspaces.list")),
-                 0);
+                 1);
     }
 
     void accountSubsetIsDerivedWithoutTheNetwork()
