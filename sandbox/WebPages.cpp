@@ -90,6 +90,7 @@ Reply WebPages::signInPage(const QUrlQuery &query) const
                 "</p><p class=\"muted\">Start the sign-in again from the Marlowfin menu bar app.</p>");
 
     const UserInfo &user = m_state.auth.demoUser();
+    const UserInfo &other = m_state.auth.otherUser();
     QString hidden;
     for (const auto &[name, value] : {std::pair{"redirect_uri", redirect},
                                       {"challenge", challenge},
@@ -109,10 +110,16 @@ Reply WebPages::signInPage(const QUrlQuery &query) const
                     "</strong><br><span class=\"muted\">" + escape(user.email) +
                     "</span></div></div>"
                     "<form method=\"post\" action=\"/native-auth/approve\">" +
-                    hidden + "<button type=\"submit\" id=\"continue\">Continue as " + escape(user.name) +
+                    hidden + "<button type=\"submit\" id=\"continue\" name=\"user\" value=\"" + escape(user.id) +
+                    "\">Continue as " + escape(user.name) +
                     "</button> "
                     "<a class=\"button secondary\" href=\"" +
-                    escape(cancel.toString()) + "\">Cancel</a></form>");
+                    escape(cancel.toString()) +
+                    "\">Cancel</a>"
+                    // A second person, to try switching users on one computer.
+                    "<p class=\"muted\"><button type=\"submit\" class=\"secondary\" id=\"continue-other\" "
+                    "name=\"user\" value=\"" +
+                    escape(other.id) + "\">Continue as " + escape(other.name) + " instead</button></p></form>");
 }
 
 Reply WebPages::approve(const QUrlQuery &form)
@@ -131,7 +138,9 @@ Reply WebPages::approve(const QUrlQuery &form)
             "<h1>Sign-in refused</h1><p>This approval did not come from the sign-in page of this "
             "service, so nobody was signed in.</p><p class=\"muted\">Start the sign-in again from the "
             "Marlowfin menu bar app.</p>");
-    QString code = m_state.auth.issueCode(challenge, m_state.auth.demoUser().id, m_state.clock.now());
+    const UserInfo *chosen = m_state.auth.user(form.queryItemValue("user", QUrl::FullyDecoded));
+    QString code = m_state.auth.issueCode(challenge, (chosen ? chosen : &m_state.auth.demoUser())->id,
+                                          m_state.clock.now());
     QUrl back(redirect);
     QUrlQuery query(back);
     query.addQueryItem("code", code);

@@ -249,7 +249,8 @@ QCoro::Task<void> Store::refresh(bool lists)
     const bool withLists = m_refreshAgainLists;
     m_refreshAgain = false;
     m_refreshAgainLists = false;
-    co_await refresh(withLists);
+    auto again = refresh(withLists);
+    co_await again;
 }
 
 void Store::showFailure(std::exception_ptr failure)

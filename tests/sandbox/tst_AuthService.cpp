@@ -3,6 +3,7 @@
 #include "records/MeResponse.h"
 
 #include <QCryptographicHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
 #include <QUrlQuery>
@@ -92,6 +93,30 @@ private slots:
         QCOMPARE(sandbox->request("POST", "api/auth/logout", "{}", {}, cookie).status, 200);
         QCOMPARE(sandbox->request("GET", "api/auth/me", {}, {}, cookie).status, 401);
         QCOMPARE(sandbox->rpc(cookie, "workspaces.list").status, 401);
+    }
+
+    // The page's second button signs in the second person, who sees only their own organisation.
+    void secondPersonSignsIn()
+    {
+        auto page =
+            sandbox->request("GET", "native-auth?" + signInQuery("6b7c1d2e-0000-4a55-9a43-5cf2b9f6c0de"));
+        QVERIFY(page.body.contains("Continue as Sam Sample"));
+        auto approved =
+            sandbox->request("POST", "native-auth/approve",
+                             signInApproval(QString::fromUtf8(page.body)) + "&user=usr_sam", formHeaders);
+        QCOMPARE(approved.status, 302);
+        const QString code =
+            QUrlQuery(QUrl(QString::fromUtf8(approved.header("Location")))).queryItemValue("code");
+        auto signedIn = exchange(code, rfcVerifier);
+        QCOMPARE(signedIn.status, 200);
+        QCOMPARE(MeResponse::fromJson(signedIn.body).resolvedUser().email, "sam@marlowfin.test");
+
+        const QJsonArray organisations = sandbox->state()["organisations"].toArray();
+        const QJsonValue listed = sandbox->rpc(cookieOf(signedIn), "workspaces.list").data();
+        QCOMPARE(listed["workspaces"].toArray().size(), 1);
+        QCOMPARE(listed["currentWorkspaceId"], organisations.last()["id"]);
+        const QString other = organisations.first()["id"].toString();
+        QCOMPARE(sandbox->rpc(cookieOf(signedIn), "workspaces.select", {{"workspaceId", other}}).status, 403);
     }
 
     // The approve form carries a hidden token of its page, so a page elsewhere cannot sign the user in by

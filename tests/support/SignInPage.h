@@ -18,7 +18,7 @@ inline QByteArray signInApproval(const QString &page)
         return text;
     };
     QUrlQuery form;
-    static const QRegularExpression hidden(QStringLiteral("name=\"([a-z_]+)\" value=\"([^\"]*)\""));
+    static const QRegularExpression hidden(QStringLiteral("<input type=\"hidden\" name=\"([a-z_]+)\" value=\"([^\"]*)\""));
     for (auto it = hidden.globalMatch(page); it.hasNext();) {
         const auto match = it.next();
         form.addQueryItem(match.captured(1),

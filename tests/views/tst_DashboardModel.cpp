@@ -183,6 +183,12 @@ private slots:
         QCOMPARE(model.workspaceName(), QStringLiteral("Acme Outdoors"));
         QCOMPARE(model.canSwitchWorkspace(), canSwitch);
         QCOMPARE(model.workspaces(), menu);
+
+        // A switch on its way keeps the menu closed until it lands.
+        m_store->setSwitchingWorkspace(true);
+        QVERIFY(!model.canSwitchWorkspace());
+        m_store->setSwitchingWorkspace(false);
+        QCOMPARE(model.canSwitchWorkspace(), canSwitch);
     }
 };
 

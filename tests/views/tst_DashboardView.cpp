@@ -377,7 +377,8 @@ class tst_DashboardView : public QObject {
         // Nothing listens there: the restore at launch gives up at once.
         m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         makeStore(m_api.get());
-        m_store->setServerURL(QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        // Written as the file holds it: changing the address in the settings would sign the user out.
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
         m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
     }
 
@@ -1407,7 +1408,7 @@ private slots:
     // A click on a row's name opens it, two levels down to its accounts, and closes it again.
     void funnelRowsOpenOnTheirName()
     {
-        m_store->setServerURL(QStringLiteral("http://127.0.0.1:9"));
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         m_store->setSourcesTable(sourcesTable());
         show();
         QQuickItem *meta = shownText(QStringLiteral("Meta"));
@@ -1440,7 +1441,7 @@ private slots:
     // list inside the popup.
     void funnelColumnPicker()
     {
-        m_store->setServerURL(QStringLiteral("http://127.0.0.1:9"));
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         m_store->setSourcesTable(sourcesTable());
         show();
         QList<QQuickItem *> items;
