@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -59,8 +60,12 @@ private slots:
         UsageTelemetry telemetry({.settings = &fresh.settings});
         UsageSharing sharing(telemetry);
         UsageSharing::setShared(&sharing);
+        const auto unshare = qScopeGuard([] { UsageSharing::setShared(nullptr); });
         // This test's program stands in for one the user can replace.
-        Updater updater({.target = QCoreApplication::applicationFilePath(), .systemInstall = systemInstall});
+        Updater::Services services;
+        services.target = QCoreApplication::applicationFilePath();
+        services.systemInstall = systemInstall;
+        Updater updater(services);
         SettingsModel model(fresh.store, updater, QLocale(QLocale::English, QLocale::UnitedStates));
 
         QQmlEngine engine;
@@ -76,7 +81,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        for (const QString name :
+        for (const QString &name :
              {QStringLiteral("automaticUpdateSwitch"), QStringLiteral("checkForUpdatesButton")}) {
             QQuickItem *control = find(page.get(), name);
             QVERIFY2(control, qPrintable(name));
@@ -86,8 +91,6 @@ private slots:
         QVERIFY(noteText);
         QCOMPARE(noteText->property("text").toString(), note);
         QCOMPARE(shown(noteText), !note.isEmpty());
-        page.reset();
-        UsageSharing::setShared(nullptr);
     }
 };
 
