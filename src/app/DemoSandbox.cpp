@@ -28,8 +28,10 @@ QString DemoSandbox::locate()
     const QString configured = qEnvironmentVariable("MARLOWFIN_SANDBOX");
     if (!configured.isEmpty()) return configured;
     const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString &candidate : {here.filePath(QStringLiteral("marlowfin-sandbox")),
-                                     here.filePath(QStringLiteral("../../sandbox/marlowfin-sandbox"))}) {
+    for (const QString &candidate :
+         {here.filePath(QStringLiteral("marlowfin-sandbox")),
+          here.filePath(QStringLiteral("../libexec/marlowfin-menubar/marlowfin-sandbox")),
+          here.filePath(QStringLiteral("../../sandbox/marlowfin-sandbox"))}) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable()) return info.canonicalFilePath();
     }

@@ -12,7 +12,8 @@ public:
     explicit DemoSandbox(QObject *parent = nullptr);
     ~DemoSandbox() override;
 
-    // The sandbox program: $MARLOWFIN_SANDBOX, else beside this program, else in the build tree.
+    // The sandbox program: $MARLOWFIN_SANDBOX, else beside this program, else where an install puts it
+    // (<prefix>/libexec/marlowfin-menubar), else in the build tree.
     static QString locate();
 
     // Starts it and waits for the base URL it announces. On failure `error` says why.

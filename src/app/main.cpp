@@ -24,6 +24,7 @@
 #include "state/StatusFormat.h"
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
+#include "settings/InstallLocation.h"
 #include "settings/Updater.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -164,11 +165,14 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
         qCDebug(Perf::log) << "OpenGL would be drawn by the processor here: Qt Quick draws with its software renderer";
     }
 
-    // The sign-in link handler and the tray's symbolic icon go to the user's data folder. The demo
-    // leaves an installed app's files alone and writes them only where there are none, so that its
-    // sign-in can come back at all.
+    // A system install's package brings the sign-in link handler and the tray's symbolic icon. Other
+    // builds put them into the user's data folder; the demo leaves an installed app's files alone and
+    // writes them only where the desktop finds none, so that its sign-in can come back at all.
+    const bool systemInstall = !demo && InstallLocation::current().isSystem();
     const DesktopEntry entry(DesktopEntry::defaultFolder(), QCoreApplication::applicationFilePath());
-    if (!demo || !QFileInfo::exists(entry.path())) {
+    const bool entryFound =
+        !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, DesktopEntry::fileName).isEmpty();
+    if (!systemInstall && (!demo || !entryFound)) {
         QString entryError;
         if (entry.ensure(&entryError))
             entry.registerHandler();
@@ -176,7 +180,9 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
             QTextStream(stderr) << "Cannot register the sign-in link handler: " << entryError << Qt::endl;
     }
     const QString dataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if ((!demo || !QFileInfo::exists(TrayIcon::themeFile(dataFolder))) && !TrayIcon::install(dataFolder))
+    const bool iconFound =
+        !QStandardPaths::locate(QStandardPaths::GenericDataLocation, TrayIcon::themeRelativePath()).isEmpty();
+    if (!systemInstall && (!demo || !iconFound) && !TrayIcon::install(dataFolder))
         QTextStream(stderr) << "Cannot install the tray icon under " << dataFolder << Qt::endl;
 
     // Same file as the snapshot client's (SnapshotClient::shared), which saves its scope there.
@@ -223,7 +229,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     AutostartEntry loginItem(
         demo ? QDir(QDir::tempPath()).filePath(kDemoProfile + QStringLiteral("-autostart"))
              : AutostartEntry::defaultFolder(),
-        updateTarget());
+        systemInstall ? InstallLocation::programName : updateTarget());
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
@@ -248,6 +254,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     updates.config = Updater::configured(QStandardPaths::locateAll(
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
     updates.target = updateTarget();
+    updates.systemInstall = systemInstall;
     if (demo) {
         updates.config = {demoBase.resolved(QUrl(QStringLiteral("updates/appcast.xml"))), sandbox.updateKey()};
         updates.target = demoInstall.filePath(kAppName);

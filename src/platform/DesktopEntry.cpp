@@ -33,6 +33,7 @@ QString DesktopEntry::text() const
                           "Exec=%1 %u\n"
                           "Terminal=false\n"
                           "Categories=Office;Finance;\n"
+                          "Keywords=advertising;attribution;marketing;ads;dashboard;\n"
                           "MimeType=x-scheme-handler/%2;\n"
                           "StartupNotify=false\n"
                           "Actions=settings;\n"

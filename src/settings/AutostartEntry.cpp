@@ -14,6 +14,16 @@ bool isTrue(const QString &value)
     return value.trimmed() == QLatin1String("true");
 }
 
+// A desktop entry's string value: backslash and control characters escaped, nothing quoted.
+QString escaped(QString value)
+{
+    value.replace(u'\\', QStringLiteral("\\\\"));
+    value.replace(u'\n', QStringLiteral("\\n"));
+    value.replace(u'\t', QStringLiteral("\\t"));
+    value.replace(u'\r', QStringLiteral("\\r"));
+    return value;
+}
+
 } // namespace
 
 AutostartEntry::AutostartEntry(QString folder, QString executable)
@@ -33,15 +43,18 @@ QString AutostartEntry::path() const
 
 QString AutostartEntry::text() const
 {
+    // TryExec makes the session skip the entry once the program is gone, such as after the package's
+    // removal, which cannot reach into the user's folders.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Marlowfin\n"
                           "Comment=Your advertising dashboard in the system tray\n"
                           "Icon=marlowfin-menubar\n"
-                          "Exec=%1\n"
+                          "TryExec=%1\n"
+                          "Exec=%2\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(DesktopExec::quote(m_executable));
+        .arg(escaped(m_executable), DesktopExec::quote(m_executable));
 }
 
 bool AutostartEntry::registered() const

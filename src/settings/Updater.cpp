@@ -5,6 +5,7 @@
 #include "records/Failure.h"
 #include "settings/AppcastItem.h"
 #include "settings/FileSwapInstaller.h"
+#include "settings/InstallLocation.h"
 #include "settings/UpdateSignature.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,7 @@ Updater::Services defaultServices()
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
     const QString appImage = qEnvironmentVariable("APPIMAGE");
     services.target = appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+    services.systemInstall = appImage.isEmpty() && InstallLocation::current().isSystem();
     services.network = new QNetworkAccessManager(QCoreApplication::instance());
     services.installer = new FileSwapInstaller;
     return services;
@@ -39,7 +41,13 @@ Updater::Services defaultServices()
 
 } // namespace
 
-Updater::Updater(Services services, QObject *parent) : QObject(parent), m_services(std::move(services)) {}
+Updater::Updater(Services services, QObject *parent)
+    : QObject(parent), m_services(std::move(services)),
+      m_selfUpdates(!m_services.systemInstall && selfUpdating(m_services.target))
+{
+    // Said from the start: the settings show it in place of the controls they hide.
+    if (!m_selfUpdates) m_note = packageManagerNote;
+}
 
 Updater::~Updater()
 {
@@ -87,7 +95,7 @@ bool Updater::selfUpdating(const QString &target)
 
 bool Updater::enabled() const
 {
-    return selfUpdating(m_services.target) && m_services.config.isComplete() && m_services.network;
+    return m_selfUpdates && m_services.config.isComplete() && m_services.network;
 }
 
 QString Updater::stagedPattern() const
@@ -124,7 +132,7 @@ void Updater::setNote(const QString &note)
 
 void Updater::check(bool manual)
 {
-    if (!selfUpdating(m_services.target)) {
+    if (!m_selfUpdates) {
         setNote(packageManagerNote);
         return;
     }

@@ -21,6 +21,8 @@ class Updater : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString readyVersion READ readyVersionText NOTIFY readyVersionChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+    // False where the package manager updates the app: the settings then show no update controls.
+    Q_PROPERTY(bool selfUpdates READ selfUpdates CONSTANT)
 
 public:
     struct Config {
@@ -34,6 +36,9 @@ public:
         Config config;
         // The file an update replaces: the AppImage, or the executable of a folder install.
         QString target;
+        // A system install (InstallLocation), which its package manager updates even where the user
+        // could replace the file (root).
+        bool systemInstall = false;
         QNetworkAccessManager *network = nullptr; // required for checks
         UpdateInstaller *installer = nullptr;     // required to install
         std::function<bool()> inUse;              // popup shown or app active; never in use without one
@@ -69,6 +74,8 @@ public:
     bool hasInstall() const { return m_readyFile.has_value(); }
     QString note() const { return m_note; }
     bool enabled() const;
+    // Neither a system install nor a file the user cannot replace.
+    bool selfUpdates() const { return m_selfUpdates; }
 
     // Starts the schedule: a check now and every day after.
     void start();
@@ -94,6 +101,7 @@ private:
     QString stagedPattern() const;
 
     Services m_services;
+    bool m_selfUpdates = false;
     std::optional<QString> m_readyVersion;
     std::optional<QString> m_readyFile;
     QString m_note;

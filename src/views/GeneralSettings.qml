@@ -26,6 +26,7 @@ SettingsSection {
         }
     }
     SettingsRow {
+        visible: general.model.selfUpdates
         label: "Install updates automatically"
         SettingsSwitch {
             objectName: "automaticUpdateSwitch"
@@ -41,6 +42,7 @@ SettingsSection {
         label: general.model.versionText
         PillButton {
             objectName: "checkForUpdatesButton"
+            visible: general.model.selfUpdates
             text: "Check for Updates"
             onClicked: general.model.checkForUpdates()
         }

@@ -99,6 +99,10 @@ QString SettingsModel::updateNote() const
 {
     return m_updater.note();
 }
+bool SettingsModel::selfUpdates() const
+{
+    return m_updater.selfUpdates();
+}
 
 QString SettingsModel::statusLineSource() const
 {

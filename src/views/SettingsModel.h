@@ -25,6 +25,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool automaticallyUpdate READ automaticallyUpdate WRITE setAutomaticallyUpdate NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString updateNote READ updateNote NOTIFY changed)
+    // The update switch and button show only where the app updates itself.
+    Q_PROPERTY(bool selfUpdates READ selfUpdates CONSTANT)
 
     // Menu bar
     Q_PROPERTY(QString statusLineSource READ statusLineSource NOTIFY changed)
@@ -80,6 +82,7 @@ public:
     void setAutomaticallyUpdate(bool on);
     static QString versionText();
     QString updateNote() const;
+    bool selfUpdates() const;
 
     QString statusLineSource() const;
     QStringList lineTemplateOptions() const;

@@ -221,6 +221,7 @@ Rectangle {
                 note: view.model.updateNote
 
                 SettingsRow {
+                    visible: view.model.selfUpdates
                     label: "Install updates automatically"
                     SettingsSwitch {
                         text: "Install updates automatically"
@@ -231,6 +232,7 @@ Rectangle {
                 SettingsRow {
                     label: view.model.versionText
                     PillButton {
+                        visible: view.model.selfUpdates
                         text: "Check for Updates"
                         onClicked: view.model.checkForUpdates()
                     }

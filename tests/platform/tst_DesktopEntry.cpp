@@ -43,6 +43,13 @@ private slots:
         QVERIFY(lines.mid(action).contains(exec.chopped(3) + QStringLiteral(" --settings")));
     }
 
+    // The package's entry is the one the app writes for itself, starting the installed program by name.
+    void packagedEntryIsTheSame()
+    {
+        QCOMPARE(read(QStringLiteral(DATA_DIR "/marlowfin-menubar.desktop")),
+                 DesktopEntry(QStringLiteral("/nowhere"), QStringLiteral("marlowfin-menubar")).text());
+    }
+
     void writtenOnceAndRefreshedWhenItPointsElsewhere()
     {
         QTemporaryDir dir;

@@ -65,6 +65,34 @@ private slots:
         QVERIFY(!rig.store->error());
     }
 
+    // A system install starts by name, as its package's menu entry does. TryExec has the session skip an
+    // entry whose program is gone (the package removed, the AppImage deleted) instead of failing at login.
+    void entryStartsTheProgram_data()
+    {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("exec");
+        QTest::addColumn<QString>("tryExec");
+        QTest::newRow("by name") << "marlowfin-menubar"
+                                 << "Exec=marlowfin-menubar"
+                                 << "TryExec=marlowfin-menubar";
+        QTest::newRow("space") << "/home/a b/Marlowfin.AppImage"
+                               << "Exec=\"/home/a b/Marlowfin.AppImage\""
+                               << "TryExec=/home/a b/Marlowfin.AppImage";
+        QTest::newRow("backslash") << "/opt/a\\b/m"
+                                   << "Exec=\"/opt/a\\\\\\\\b/m\""
+                                   << "TryExec=/opt/a\\\\b/m";
+    }
+
+    void entryStartsTheProgram()
+    {
+        QFETCH(QString, executable);
+        QFETCH(QString, exec);
+        QFETCH(QString, tryExec);
+        const QStringList lines = AutostartEntry(QStringLiteral("/nowhere"), executable).text().split(u'\n');
+        QVERIFY2(lines.contains(exec), qPrintable(lines.join(u'\n')));
+        QVERIFY2(lines.contains(tryExec), qPrintable(lines.join(u'\n')));
+    }
+
     // The desktop's own settings switch an entry off by marking it, not by removing it.
     void entryAsTheDesktopLeftIt_data()
     {

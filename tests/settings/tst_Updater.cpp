@@ -269,20 +269,25 @@ private slots:
         QVERIFY(!rig.network.asked.contains(kDownload));
     }
 
-    // Without a feed and a key, or for a program the user cannot replace, nothing is fetched.
+    // Without a feed and a key, for a program the user cannot replace, or for a system install (which
+    // root could replace), nothing is fetched. The package manager's note shows before any check, in
+    // place of the controls the settings hide.
     void noSelfUpdate_data()
     {
         QTest::addColumn<bool>("configured");
         QTest::addColumn<bool>("portable");
+        QTest::addColumn<bool>("systemInstall");
         QTest::addColumn<QString>("note");
-        QTest::newRow("no feed") << false << true << "This build has no update feed.";
-        QTest::newRow("package manager") << true << false << Updater::packageManagerNote;
+        QTest::newRow("no feed") << false << true << false << "This build has no update feed.";
+        QTest::newRow("package manager") << true << false << false << Updater::packageManagerNote;
+        QTest::newRow("system install") << true << true << true << Updater::packageManagerNote;
     }
 
     void noSelfUpdate()
     {
         QFETCH(bool, configured);
         QFETCH(bool, portable);
+        QFETCH(bool, systemInstall);
         QFETCH(QString, note);
         QTemporaryDir dir;
         CannedNetwork network;
@@ -290,8 +295,12 @@ private slots:
         if (configured) services.config = {kFeed, TestSigner().publicKey()};
         services.target =
             portable ? QCoreApplication::applicationFilePath() : dir.filePath(QStringLiteral("gone"));
+        services.systemInstall = systemInstall;
         services.network = &network;
         Updater updater(services);
+        const bool packaged = note == Updater::packageManagerNote;
+        QCOMPARE(updater.selfUpdates(), !packaged);
+        QCOMPARE(updater.note(), packaged ? note : QString());
         updater.start();
         updater.checkForUpdates();
         QCOMPARE(updater.note(), note);
