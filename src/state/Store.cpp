@@ -395,6 +395,12 @@ bool Store::hasChosenDashboardTemplate() const
 {
     return m_services.settings->contains(kDashboardTemplate);
 }
+void Store::forgetDashboardTemplate()
+{
+    if (!hasChosenDashboardTemplate()) return;
+    m_services.settings->remove(kDashboardTemplate);
+    emit dashboardTemplateChanged();
+}
 bool Store::showChart() const
 {
     return setting(kShowChart, true).toBool();

@@ -413,6 +413,7 @@ private:
     void endSession();
     void forgetOrganisations();
     void forgetSavedOrganisations();
+    void forgetDashboardTemplate();
     void adoptUser(const User &user);
     QCoro::Task<void> confirmSignOut(QUrl base);
     QCoro::Task<void> signOutOf(QUrl base);

@@ -104,8 +104,10 @@ void Store::adoptUser(const User &user)
             // Nothing of another user's organisations is shown, fetched under or kept.
             forgetOrganisations();
             forgetSavedOrganisations();
+            // Picks name another user's accounts and templates.
             setAccountIds(QString());
             setPlatformIds(QString());
+            forgetDashboardTemplate();
             setPayload(std::nullopt);
             setSourcesTable(std::nullopt);
             setChart(std::nullopt);

@@ -168,6 +168,12 @@ private slots:
         QTRY_VERIFY(!rig.store->loading());
         QCOMPARE(workspaceIds(*rig.store), (QStringList{first, second}));
 
+        const QList<DashboardTemplate> templates = rig.store->templates();
+        const auto own = std::find_if(templates.begin(), templates.end(),
+                                      [&](const DashboardTemplate &t) { return t.id.startsWith(first); });
+        QVERIFY(own != templates.end());
+        QCoro::waitFor(rig.store->selectTemplate(own->id));
+
         QVERIFY(sandbox->revokeUser(QStringLiteral("usr_demo")) > 0);
         QCoro::waitFor(rig.store->refresh(false));
         QCOMPARE(rig.store->error(), std::optional<QString>(Store::sessionExpired));
@@ -189,6 +195,8 @@ private slots:
         seen.removeDuplicates();
         QCOMPARE(seen, QStringList{second});
         QCOMPARE(rig.snapshots.scope(), std::optional<QString>(QStringLiteral("usr_sam:") + second));
+        // No pick of the user before names their templates.
+        QVERIFY(!rig.store->dashboardTemplate().startsWith(first));
     }
 
     // A sign-in while the last user's refresh is still running gets the new user's lists from the
