@@ -24,6 +24,7 @@
 #include "state/StatusFormat.h"
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
+#include "settings/InstalledProgram.h"
 #include "settings/Updater.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -107,13 +108,6 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-// The file a self-update replaces: the AppImage the program runs from, or the program itself.
-QString updateTarget()
-{
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
-}
-
 int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool settingsWindow, bool openPopup)
 {
     preferX11();
@@ -167,7 +161,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     // The sign-in link handler and the tray's symbolic icon go to the user's data folder. The demo
     // leaves an installed app's files alone and writes them only where there are none, so that its
     // sign-in can come back at all.
-    const DesktopEntry entry(DesktopEntry::defaultFolder(), QCoreApplication::applicationFilePath());
+    const DesktopEntry entry(DesktopEntry::defaultFolder(), InstalledProgram::path());
     if (!demo || !QFileInfo::exists(entry.path())) {
         QString entryError;
         if (entry.ensure(&entryError))
@@ -219,11 +213,12 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     // Usage statistics keep the user's choice about them in the app's settings file.
     UsageTelemetry &telemetry = UsageTelemetry::shared();
     InteractionIdSource::install(&telemetry);
-    // The demo must not make the user's session start the demo at login.
-    AutostartEntry loginItem(
-        demo ? QDir(QDir::tempPath()).filePath(kDemoProfile + QStringLiteral("-autostart"))
-             : AutostartEntry::defaultFolder(),
-        updateTarget());
+    // The demo must not make the user's session start the demo at login: its entry stays in the demo
+    // profile's own folder, not in a shared one such as /tmp that another user could prepare.
+    AutostartEntry loginItem(demo ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                        .filePath(QStringLiteral("autostart"))
+                                  : AutostartEntry::defaultFolder(),
+                             InstalledProgram::path());
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
@@ -247,7 +242,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     Updater::Services updates;
     updates.config = Updater::configured(QStandardPaths::locateAll(
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
-    updates.target = updateTarget();
+    updates.target = InstalledProgram::path();
     if (demo) {
         updates.config = {demoBase.resolved(QUrl(QStringLiteral("updates/appcast.xml"))), sandbox.updateKey()};
         updates.target = demoInstall.filePath(kAppName);

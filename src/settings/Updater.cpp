@@ -5,6 +5,7 @@
 #include "records/Failure.h"
 #include "settings/AppcastItem.h"
 #include "settings/FileSwapInstaller.h"
+#include "settings/InstalledProgram.h"
 #include "settings/UpdateSignature.h"
 
 #include <QCoreApplication>
@@ -30,8 +31,7 @@ Updater::Services defaultServices()
     Updater::Services services;
     services.config = Updater::configured(QStandardPaths::locateAll(
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    services.target = appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
+    services.target = InstalledProgram::path();
     services.network = new QNetworkAccessManager(QCoreApplication::instance());
     services.installer = new FileSwapInstaller;
     return services;
