@@ -53,7 +53,7 @@ QByteArray serialize(const QJsonValue &document)
 } // namespace
 
 SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const std::optional<Stored> &stored,
-                                                  bool fullOnly, const QString &key)
+                                                  bool fullOnly, const QString &key, qint64 maxDocumentBytes)
 {
     Answer answer;
     QJsonValue parsed;
@@ -69,7 +69,8 @@ SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const 
     const QJsonObject object = parsed.toObject();
 
     QJsonValue document;
-    if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
+    const bool patchedDelta = !fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta");
+    if (patchedDelta) {
         std::optional<QJsonValue> patched;
         const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
         const QJsonValue build = object.value(QStringLiteral("build"));
@@ -95,9 +96,16 @@ SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const 
     if (!isInteger(version)) return answer;
     const QJsonValue build = object.value(QStringLiteral("build"));
     const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
+    QByteArray data = serialize(document);
+    // Each patch is bounded, the document they grow is not: past what a whole answer may be, the
+    // whole one is fetched instead.
+    if (patchedDelta && data.size() > maxDocumentBytes) {
+        answer.outcome = Answer::Outcome::Refetch;
+        return answer;
+    }
     answer.outcome = Answer::Outcome::Document;
     answer.stored = Stored{key, version.toInteger(), build.isString() ? build.toString() : QString(),
-                           computedAt.isDouble() ? computedAt.toDouble() : 0.0, serialize(document)};
+                           computedAt.isDouble() ? computedAt.toDouble() : 0.0, std::move(data)};
     return answer;
 }
 
@@ -245,7 +253,8 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
 
         // Parsing and patching a large document is pure work on copies: off the main thread.
         // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
-        QFuture<Answer> reading = QtConcurrent::run(&readAnswer, response.body, stored, fullOnly, *cacheKey);
+        QFuture<Answer> reading =
+            QtConcurrent::run(&readAnswer, response.body, stored, fullOnly, *cacheKey, m_limits.maxBodyBytes);
         const Answer answer = co_await reading;
         if (!self || m_generation != startedUnder) throw CancellationError();
         switch (answer.outcome) {
@@ -286,8 +295,13 @@ std::optional<SnapshotClient::Stored> SnapshotClient::load(const QString &key)
 
     const QString path = file(key);
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<Stored> stored = Stored::fromFile(source.readAll());
+    // A whole answer's document in Base64, with room for the key, the other fields and a document that
+    // came out a little longer when written back compactly.
+    const qint64 maxFileBytes = m_limits.maxBodyBytes / 3 * 4 + 1024 * 1024;
+    if (!source.open(QIODevice::ReadOnly) || source.size() > maxFileBytes) return std::nullopt;
+    const QByteArray bytes = source.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes) return std::nullopt;
+    std::optional<Stored> stored = Stored::fromFile(bytes);
     if (!stored || stored->key != key || (m_knownBuild && *m_knownBuild != stored->build))
         return std::nullopt;
     remember(*stored);

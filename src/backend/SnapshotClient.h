@@ -61,7 +61,8 @@ public:
     std::optional<QString> key(const QString &kind, const QJsonObject &params,
                                const std::optional<QString> &workspace = std::nullopt) const;
 
-    // The stored snapshot for a key from memory or disk, or nothing.
+    // The stored snapshot for a key from memory or disk, or nothing. A file larger than a whole answer
+    // could make is not read.
     std::optional<Stored> load(const QString &key);
 
     std::optional<QString> scope() const { return m_scope; }
@@ -96,7 +97,7 @@ private:
         DecodeError decodeError{QString(), QString()}; // InvalidJson
     };
     static Answer readAnswer(const QByteArray &body, const std::optional<Stored> &stored, bool fullOnly,
-                             const QString &key);
+                             const QString &key, qint64 maxDocumentBytes);
 
     QCoro::Task<Response> fetch(QUrl base, QString kind, QJsonObject params, std::optional<QString> workspace,
                                 std::optional<qint64> have);
