@@ -190,7 +190,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
                             << "Send a desktop alert: curl -X POST -H 'x-control-token: "
                             << sandbox.controlToken() << "' -d '{\"title\": \"Test alert\"}' "
                             << base->toString() << "_control/alert" << Qt::endl;
-        QTextStream(stderr) << "Usage statistics it received: "
+        QTextStream(stderr) << "Usage statistics it received: curl -H 'x-control-token: "
+                            << sandbox.controlToken() << "' "
                             << sandbox.controlUrl(QStringLiteral("ingest")).toString() << Qt::endl;
     }
 
