@@ -289,8 +289,8 @@ void Server::routes()
 
     auto control = [this](const char *method) {
         return [this, method](const httplib::Request &request) {
-            QString token = text(request.get_header_value(ControlApi::tokenHeader));
-            if (token.isEmpty()) token = param(request, "token").value_or(QString());
+            // The header only: a token in the address ends up in histories and logs.
+            const QString token = text(request.get_header_value(ControlApi::tokenHeader));
             ControlApi api(m_state);
             if (!api.authorised(token)) return Reply::error(404, "Not found");
             return api.handle(method, text(request.matches[1]), QByteArray::fromStdString(request.body),

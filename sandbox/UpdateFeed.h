@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// A signed test update and the appcast feed that offers it. The key pair is made at start and lives only
+// A signed test update and the appcast feed that offers it; the signature covers the version, the
+// display version, the size and the SHA-256 of the file. The key pair is made at start and lives only
 // in this process; the public half is announced on standard output for the demo app to trust.
 class UpdateFeed {
 public:

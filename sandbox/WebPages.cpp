@@ -47,6 +47,9 @@ Reply WebPages::page(int status, const QString &title, const QString &body)
     Reply reply;
     reply.status = status;
     reply.contentType = "text/html; charset=utf-8";
+    // The sign-in page's button hands out a code: no other site may frame it and have it clicked.
+    reply.addHeader("Content-Security-Policy", "frame-ancestors 'none'");
+    reply.addHeader("X-Frame-Options", "DENY");
     reply.body = QString("<!doctype html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>%1</title>"
                          "<meta name=\"viewport\" content=\"width=device-width\"><style>%2</style></head>"
                          "<body><main>%3</main></body></html>")

@@ -155,8 +155,21 @@ QCoro::Task<void> Notifier::poll()
         co_return;
     }
     if (!first) {
+        QList<NotificationCenter::Content> posts;
         for (const DesktopNotification &alert : std::as_const(batch->notifications)) {
-            auto posting = post(alert, base);
+            if (posts.size() == maxPostsPerPoll) break;
+            posts.append({alert.id, cut(alert.title, maxTitleLength),
+                          cut(alert.workspaceName, maxSubtitleLength), cut(alert.body, maxBodyLength),
+                          destination(base, alert.href)});
+        }
+        // One more for the rest, opening the dashboard; a later burst's summary replaces this one.
+        if (const qsizetype rest = batch->notifications.size() - posts.size(); rest > 0)
+            posts.append({summaryId,
+                          rest == 1 ? QStringLiteral("And 1 more alert")
+                                    : QStringLiteral("And %1 more alerts").arg(rest),
+                          QString(), QStringLiteral("Open the dashboard to see them all."), std::nullopt});
+        for (NotificationCenter::Content &content : posts) {
+            auto posting = post(std::move(content));
             co_await posting;
             if (!self) co_return;
             // Signed out meanwhile: the rest is not for whoever sits at the desktop now.
@@ -167,11 +180,9 @@ QCoro::Task<void> Notifier::poll()
     m_polling = false;
 }
 
-QCoro::Task<void> Notifier::post(DesktopNotification alert, QUrl base)
+QCoro::Task<void> Notifier::post(NotificationCenter::Content content)
 {
     if (!m_services.center) co_return;
-    NotificationCenter::Content content{alert.id, alert.title, alert.workspaceName, alert.body,
-                                        destination(base, alert.href)};
     try {
         auto posting = m_services.center->post(std::move(content));
         co_await posting;
@@ -188,10 +199,19 @@ std::optional<QUrl> Notifier::destination(const QUrl &base, const std::optional<
     const QUrl target = base.resolved(link);
     if (!target.isValid()) return std::nullopt;
     // The whole origin, not just the host: another port or a plain-http link is another site too.
+    // Credentials in a link only serve to make it read like another site.
     if (target.scheme() != base.scheme() || target.host() != base.host() ||
-        effectivePort(target) != effectivePort(base))
+        effectivePort(target) != effectivePort(base) || !target.userInfo().isEmpty())
         return std::nullopt;
     return target;
+}
+
+QString Notifier::cut(const QString &text, qsizetype max)
+{
+    if (text.size() <= max || max < 1) return text;
+    qsizetype end = max - 1;
+    if (end > 0 && text.at(end - 1).isHighSurrogate()) --end;
+    return text.left(end) + QChar(0x2026);
 }
 
 void Notifier::open(const QUrl &url)

@@ -40,6 +40,13 @@ public:
     };
 
     static constexpr std::chrono::seconds pollInterval{60};
+    // A burst shows this many alerts and one summary of the rest; each post may wait on the desktop.
+    static constexpr int maxPostsPerPoll = 3;
+    static inline const QString summaryId = QStringLiteral("marlowfin.more-alerts");
+    // Longer texts are cut: the desktop shows a few lines, and the texts come from the service.
+    static constexpr qsizetype maxTitleLength = 120;
+    static constexpr qsizetype maxSubtitleLength = 80;
+    static constexpr qsizetype maxBodyLength = 400;
     static inline const QString cursorPrefix = QStringLiteral("notificationCursor.");
 
     explicit Notifier(Services services, QObject *parent = nullptr);
@@ -65,6 +72,8 @@ public:
     // Where a click on an alert with this link goes: the link resolved against the service, and only
     // when it stays on the service's own origin, so an alert cannot send the user to another site.
     static std::optional<QUrl> destination(const QUrl &base, const std::optional<QString> &href);
+    // The text cut to `max` characters with an ellipsis, never inside a surrogate pair.
+    static QString cut(const QString &text, qsizetype max);
 
     Authorization authorization() const { return m_authorization; }
     const std::optional<QUrl> &base() const { return m_base; }
@@ -79,7 +88,7 @@ private:
     void arm();
     void tick();
     void open(const QUrl &url);
-    QCoro::Task<void> post(DesktopNotification alert, QUrl base);
+    QCoro::Task<void> post(NotificationCenter::Content content);
     QCoro::Task<void> startPolling();
     qint64 savedCursor(const QString &key) const;
     const Clock &clock() const;

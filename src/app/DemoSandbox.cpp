@@ -86,9 +86,7 @@ std::optional<QUrl> DemoSandbox::start(const QString &program, QString *error)
 
 QUrl DemoSandbox::controlUrl(const QString &action) const
 {
-    QUrl url = m_base.resolved(QUrl(QStringLiteral("_control/") + action));
-    url.setQuery(QStringLiteral("token=") + QString::fromLatin1(QUrl::toPercentEncoding(m_controlToken)));
-    return url;
+    return m_base.resolved(QUrl(QStringLiteral("_control/") + action));
 }
 
 void DemoSandbox::stop()

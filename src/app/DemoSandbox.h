@@ -24,7 +24,8 @@ public:
 
     // The token of the sandbox's control API (minting alerts, moving its clock), once started.
     QString controlToken() const { return m_controlToken; }
-    // A call of its control API (such as "ingest", the analytics batches it received), with the token.
+    // A call of its control API (such as "ingest", the analytics batches it received); the token goes in
+    // the x-control-token header.
     QUrl controlUrl(const QString &action) const;
 
 private:

@@ -25,6 +25,7 @@
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
 #include "settings/InstallLocation.h"
+#include "settings/InstalledProgram.h"
 #include "settings/Updater.h"
 #include "state/Store.h"
 #include "views/AppState.h"
@@ -108,13 +109,6 @@ QList<QUrl> urlArguments(const QStringList &arguments)
     return urls;
 }
 
-// The file a self-update replaces: the AppImage the program runs from, or the program itself.
-QString updateTarget()
-{
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    return appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
-}
-
 int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool settingsWindow, bool openPopup)
 {
     preferX11();
@@ -169,7 +163,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     // builds put them into the user's data folder; the demo leaves an installed app's files alone and
     // writes them only where the desktop finds none, so that its sign-in can come back at all.
     const bool systemInstall = !demo && InstallLocation::current().isSystem();
-    const DesktopEntry entry(DesktopEntry::defaultFolder(), QCoreApplication::applicationFilePath());
+    const DesktopEntry entry(DesktopEntry::defaultFolder(), InstalledProgram::path());
     const bool entryFound =
         !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, DesktopEntry::fileName).isEmpty();
     if (!systemInstall && (!demo || !entryFound)) {
@@ -202,7 +196,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
                             << "Send a desktop alert: curl -X POST -H 'x-control-token: "
                             << sandbox.controlToken() << "' -d '{\"title\": \"Test alert\"}' "
                             << base->toString() << "_control/alert" << Qt::endl;
-        QTextStream(stderr) << "Usage statistics it received: "
+        QTextStream(stderr) << "Usage statistics it received: curl -H 'x-control-token: "
+                            << sandbox.controlToken() << "' "
                             << sandbox.controlUrl(QStringLiteral("ingest")).toString() << Qt::endl;
     }
 
@@ -225,11 +220,12 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     // Usage statistics keep the user's choice about them in the app's settings file.
     UsageTelemetry &telemetry = UsageTelemetry::shared();
     InteractionIdSource::install(&telemetry);
-    // The demo must not make the user's session start the demo at login.
-    AutostartEntry loginItem(
-        demo ? QDir(QDir::tempPath()).filePath(kDemoProfile + QStringLiteral("-autostart"))
-             : AutostartEntry::defaultFolder(),
-        systemInstall ? InstallLocation::programName : updateTarget());
+    // The demo must not make the user's session start the demo at login: its entry stays in the demo
+    // profile's own folder, not in a shared one such as /tmp that another user could prepare.
+    AutostartEntry loginItem(demo ? QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                                        .filePath(QStringLiteral("autostart"))
+                                  : AutostartEntry::defaultFolder(),
+                             systemInstall ? InstallLocation::programName : InstalledProgram::path());
     Store::setSharedServices({.settings = settings,
                               .keychain = &keychain,
                               .browser = &browser,
@@ -253,7 +249,7 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     Updater::Services updates;
     updates.config = Updater::configured(QStandardPaths::locateAll(
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
-    updates.target = updateTarget();
+    updates.target = InstalledProgram::path();
     updates.systemInstall = systemInstall;
     if (demo) {
         updates.config = {demoBase.resolved(QUrl(QStringLiteral("updates/appcast.xml"))), sandbox.updateKey()};

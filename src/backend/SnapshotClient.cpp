@@ -2,6 +2,7 @@
 
 #include "backend/CookieJar.h"
 #include "backend/ServiceRequest.h"
+#include "backend/SnapshotAnswer.h"
 #include "backend/SnapshotError.h"
 #include "backend/SnapshotPatch.h"
 #include "records/APIError.h"
@@ -25,113 +26,6 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 #include <algorithm>
-
-namespace {
-
-bool isInteger(const QJsonValue &value)
-{
-    // toInteger falls back to the default unless the number is integral and fits in 64 bits.
-    return value.isDouble() && value.toInteger(0) == value.toInteger(1);
-}
-
-// The stored document; nothing when it no longer parses.
-std::optional<QJsonValue> parseStored(const QByteArray &bytes)
-{
-    try {
-        return JsonReader::parse(bytes);
-    } catch (const DecodeError &) {
-        return std::nullopt;
-    }
-}
-
-QByteArray serialize(const QJsonValue &document)
-{
-    return document.isArray() ? QJsonDocument(document.toArray()).toJson(QJsonDocument::Compact)
-                              : QJsonDocument(document.toObject()).toJson(QJsonDocument::Compact);
-}
-
-} // namespace
-
-SnapshotClient::Answer SnapshotClient::readAnswer(const QByteArray &body, const std::optional<Stored> &stored,
-                                                  bool fullOnly, const QString &key)
-{
-    Answer answer;
-    QJsonValue parsed;
-    try {
-        parsed = JsonReader::parse(body);
-    } catch (const DecodeError &error) {
-        answer.outcome = Answer::Outcome::InvalidJson;
-        answer.decodeError = error;
-        return answer;
-    }
-    answer.outcome = Answer::Outcome::BadBody;
-    if (!parsed.isObject()) return answer;
-    const QJsonObject object = parsed.toObject();
-
-    QJsonValue document;
-    if (!fullOnly && object.value(QStringLiteral("kind")) == QLatin1String("delta")) {
-        std::optional<QJsonValue> patched;
-        const QJsonValue baseVersion = object.value(QStringLiteral("baseVersion"));
-        const QJsonValue build = object.value(QStringLiteral("build"));
-        const QJsonValue patch = object.value(QStringLiteral("patch"));
-        // A delta as large as a document is no saving; the whole one is fetched instead.
-        if (stored && isInteger(baseVersion) && baseVersion.toInteger() == stored->version &&
-            build.isString() && build.toString() == stored->build && patch.isArray() &&
-            body.size() <= SnapshotPatch::maxBodyBytes) {
-            if (auto storedDocument = parseStored(stored->data))
-                patched = SnapshotPatch::apply(std::move(*storedDocument), patch.toArray());
-        }
-        if (!patched) {
-            answer.outcome = Answer::Outcome::Refetch;
-            return answer;
-        }
-        document = std::move(*patched);
-    } else {
-        document = object.value(QStringLiteral("data"));
-    }
-
-    if (!document.isObject() && !document.isArray()) return answer;
-    const QJsonValue version = object.value(QStringLiteral("version"));
-    if (!isInteger(version)) return answer;
-    const QJsonValue build = object.value(QStringLiteral("build"));
-    const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
-    answer.outcome = Answer::Outcome::Document;
-    answer.stored = Stored{key, version.toInteger(), build.isString() ? build.toString() : QString(),
-                           computedAt.isDouble() ? computedAt.toDouble() : 0.0, serialize(document)};
-    return answer;
-}
-
-QByteArray SnapshotClient::Stored::toFile() const
-{
-    const QJsonObject object{
-        {QStringLiteral("key"), key},
-        {QStringLiteral("version"), version},
-        {QStringLiteral("build"), build},
-        {QStringLiteral("computedAt"), computedAt},
-        {QStringLiteral("data"), QString::fromLatin1(data.toBase64())},
-    };
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-std::optional<SnapshotClient::Stored> SnapshotClient::Stored::fromFile(const QByteArray &bytes)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(bytes);
-    if (!document.isObject()) return std::nullopt;
-    const QJsonObject object = document.object();
-    const QJsonValue key = object.value(QStringLiteral("key"));
-    const QJsonValue version = object.value(QStringLiteral("version"));
-    const QJsonValue build = object.value(QStringLiteral("build"));
-    const QJsonValue computedAt = object.value(QStringLiteral("computedAt"));
-    const QJsonValue data = object.value(QStringLiteral("data"));
-    if (!key.isString() || !isInteger(version) || !build.isString() || !computedAt.isDouble() ||
-        !data.isString())
-        return std::nullopt;
-    auto decoded =
-        QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded) return std::nullopt;
-    return Stored{key.toString(), version.toInteger(), build.toString(), computedAt.toDouble(),
-                  decoded.decoded};
-}
 
 SnapshotClient *SnapshotClient::shared()
 {
@@ -245,21 +139,22 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
 
         // Parsing and patching a large document is pure work on copies: off the main thread.
         // (The future is named: GCC 12 destroys temporaries of a co_await expression twice.)
-        QFuture<Answer> reading = QtConcurrent::run(&readAnswer, response.body, stored, fullOnly, *cacheKey);
-        const Answer answer = co_await reading;
+        QFuture<SnapshotAnswer> reading = QtConcurrent::run(&SnapshotAnswer::read, response.body, stored, fullOnly,
+                                                            *cacheKey, m_limits.maxBodyBytes);
+        const SnapshotAnswer answer = co_await reading;
         if (!self || m_generation != startedUnder) throw CancellationError();
         switch (answer.outcome) {
-        case Answer::Outcome::InvalidJson:
+        case SnapshotAnswer::Outcome::InvalidJson:
             throw answer.decodeError;
-        case Answer::Outcome::BadBody:
+        case SnapshotAnswer::Outcome::BadBody:
             throw SnapshotError::badBody();
-        case Answer::Outcome::Refetch: {
+        case SnapshotAnswer::Outcome::Refetch: {
             fullOnly = true;
             auto fetchTask = fetch(base, kind, params, workspace, std::nullopt);
             response = co_await fetchTask;
             continue;
         }
-        case Answer::Outcome::Document:
+        case SnapshotAnswer::Outcome::Document:
             break;
         }
 
@@ -286,8 +181,13 @@ std::optional<SnapshotClient::Stored> SnapshotClient::load(const QString &key)
 
     const QString path = file(key);
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly)) return std::nullopt;
-    std::optional<Stored> stored = Stored::fromFile(source.readAll());
+    // A whole answer's document in Base64, with room for the key, the other fields and a document that
+    // came out a little longer when written back compactly.
+    const qint64 maxFileBytes = m_limits.maxBodyBytes / 3 * 4 + 1024 * 1024;
+    if (!source.open(QIODevice::ReadOnly) || source.size() > maxFileBytes) return std::nullopt;
+    const QByteArray bytes = source.read(maxFileBytes + 1);
+    if (bytes.size() > maxFileBytes) return std::nullopt;
+    std::optional<Stored> stored = Stored::fromFile(bytes);
     if (!stored || stored->key != key || (m_knownBuild && *m_knownBuild != stored->build))
         return std::nullopt;
     remember(*stored);

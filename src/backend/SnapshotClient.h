@@ -1,6 +1,7 @@
 #pragma once
 
 #include "backend/ServiceRequest.h"
+#include "backend/SnapshotRecord.h"
 #include "records/DecodeError.h"
 
 #include <QByteArray>
@@ -24,19 +25,7 @@ class QSettings;
 class SnapshotClient : public QObject {
     Q_OBJECT
 public:
-    // One cached snapshot, as held in memory and written to disk.
-    struct Stored {
-        QString key;
-        qint64 version = 0;
-        QString build;
-        double computedAt = 0; // milliseconds since 1970, 0 when the service sent none
-        QByteArray data;       // the document, serialized JSON
-
-        bool operator==(const Stored &) const = default;
-        QByteArray toFile() const;
-        // Nothing when the bytes are not a complete stored record.
-        static std::optional<Stored> fromFile(const QByteArray &bytes);
-    };
+    using Stored = SnapshotRecord;
 
     static constexpr int memoryLimit = 80;
     static constexpr int diskLimit = 60;
@@ -61,7 +50,8 @@ public:
     std::optional<QString> key(const QString &kind, const QJsonObject &params,
                                const std::optional<QString> &workspace = std::nullopt) const;
 
-    // The stored snapshot for a key from memory or disk, or nothing.
+    // The stored snapshot for a key from memory or disk, or nothing. A file larger than a whole answer
+    // could make is not read.
     std::optional<Stored> load(const QString &key);
 
     std::optional<QString> scope() const { return m_scope; }
@@ -87,16 +77,6 @@ private:
         QByteArray body;
         std::optional<QString> etag;
     };
-
-    // What a 200 answer holds, worked out off the main thread.
-    struct Answer {
-        enum class Outcome { Document, Refetch, BadBody, InvalidJson };
-        Outcome outcome = Outcome::BadBody;
-        Stored stored;                                 // Document
-        DecodeError decodeError{QString(), QString()}; // InvalidJson
-    };
-    static Answer readAnswer(const QByteArray &body, const std::optional<Stored> &stored, bool fullOnly,
-                             const QString &key);
 
     QCoro::Task<Response> fetch(QUrl base, QString kind, QJsonObject params, std::optional<QString> workspace,
                                 std::optional<qint64> have);

@@ -47,6 +47,8 @@ FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, const QS
     connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
         m_capabilities.reset();
         m_posted.clear();
+        m_byAlert.clear();
+        m_order.clear();
         emit authorizationMayHaveChanged();
     });
 }
@@ -112,13 +114,38 @@ QCoro::Task<bool> FreedesktopNotifications::post(Content content)
 
     QDBusMessage message =
         QDBusMessage::createMethodCall(serviceName, objectPath, kInterface, QStringLiteral("Notify"));
-    message << appName << uint(0) << m_desktopEntry << content.title << body
+    const uint replaces = m_byAlert.value(content.id, 0);
+    message << appName << replaces << m_desktopEntry << content.title << body
             << QStringList{kDefaultAction, QStringLiteral("Open")} << hints << int(-1);
     auto posting = call(m_bus, message);
     const QDBusMessage reply = co_await posting;
     if (!self || reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return false;
-    m_posted.insert(reply.arguments().constFirst().toUInt(), content.url.value_or(QUrl()));
+    remember(reply.arguments().constFirst().toUInt(), {content.url.value_or(QUrl()), content.id});
     co_return true;
+}
+
+void FreedesktopNotifications::remember(uint id, const Posted &posted)
+{
+    forget(id);
+    m_posted.insert(id, posted);
+    m_order.append(id);
+    if (!posted.alertId.isEmpty()) {
+        // The alert's earlier notification, if the desktop gave it another id, is no longer ours to track.
+        if (const uint earlier = m_byAlert.value(posted.alertId, 0); earlier != 0 && earlier != id)
+            forget(earlier);
+        m_byAlert.insert(posted.alertId, id);
+    }
+    while (m_order.size() > maxTracked)
+        forget(m_order.constFirst());
+}
+
+void FreedesktopNotifications::forget(uint id)
+{
+    const auto found = m_posted.constFind(id);
+    if (found == m_posted.cend()) return;
+    if (m_byAlert.value(found->alertId, 0) == id) m_byAlert.remove(found->alertId);
+    m_posted.erase(found);
+    m_order.removeOne(id);
 }
 
 void FreedesktopNotifications::actionInvoked(uint id, const QString &action)
@@ -126,11 +153,11 @@ void FreedesktopNotifications::actionInvoked(uint id, const QString &action)
     // Other programs' notifications come by too.
     const auto posted = m_posted.constFind(id);
     if (posted == m_posted.cend() || action != kDefaultAction) return;
-    emit activated(*posted);
+    emit activated(posted->url);
 }
 
 void FreedesktopNotifications::notificationClosed(uint id, uint reason)
 {
     Q_UNUSED(reason)
-    m_posted.remove(id);
+    forget(id);
 }

@@ -19,6 +19,9 @@ public:
     static inline const QString appName = QStringLiteral("Marlowfin");
     // Sound from the freedesktop sound theme, where the service plays sounds at all.
     static inline const QString soundName = QStringLiteral("message-new-instant");
+    // Notifications remembered for clicks and replacement; the oldest are forgotten past this, since
+    // a desktop need not say when one goes.
+    static constexpr int maxTracked = 100;
 
     struct Command {
         QString program;
@@ -49,6 +52,14 @@ private slots:
     void notificationClosed(uint id, uint reason);
 
 private:
+    struct Posted {
+        QUrl url; // the page a click opens (empty: the dashboard)
+        QString alertId;
+    };
+
+    void remember(uint id, const Posted &posted);
+    void forget(uint id);
+
     // The service's capabilities, read once per service instance; nothing when no service answers.
     QCoro::Task<std::optional<QStringList>> capabilities();
 
@@ -57,6 +68,8 @@ private:
     std::optional<Command> m_settings;
     QDBusServiceWatcher m_watcher;
     std::optional<QStringList> m_capabilities;
-    // Our notifications still on screen, with the page a click opens (empty: the dashboard).
-    QHash<uint, QUrl> m_posted;
+    // Our notifications still on screen, oldest first in `m_order`; an alert posted again replaces its own.
+    QHash<uint, Posted> m_posted;
+    QHash<QString, uint> m_byAlert;
+    QList<uint> m_order;
 };

@@ -4,6 +4,7 @@
 
 #include <QVersionNumber>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 namespace {
 
@@ -13,6 +14,12 @@ const QString kSparkle = QStringLiteral("http://www.andymatuschak.org/xml-namesp
 QString sparkleAttribute(const QXmlStreamAttributes &attributes, const QString &name)
 {
     return attributes.value(kSparkle, name).toString();
+}
+
+bool hasControl(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 } // namespace
@@ -42,9 +49,11 @@ QList<AppcastItem> AppcastItem::parse(const QByteArray &feed)
                 bool ok = false;
                 const qint64 length = attributes.value(QStringLiteral("length")).toLongLong(&ok);
                 item->length = ok ? length : -1;
+                // Sparkle's edSignature covers the bytes only; it is not read.
                 item->signature = QByteArray::fromBase64(
-                    sparkleAttribute(attributes, QStringLiteral("edSignature")).toLatin1(),
+                    attributes.value(signatureNamespace, QStringLiteral("signature")).toLatin1(),
                     QByteArray::AbortOnBase64DecodingErrors);
+                if (item->signature.size() != 64) item->signature.clear();
                 if (item->version.isEmpty())
                     item->version = sparkleAttribute(attributes, QStringLiteral("version"));
                 if (item->shortVersion.isEmpty())
@@ -52,10 +61,12 @@ QList<AppcastItem> AppcastItem::parse(const QByteArray &feed)
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("item") && item) {
             if (item->shortVersion.isEmpty()) item->shortVersion = item->version;
-            const bool usable = !item->version.isEmpty() && item->url.isValid() &&
+            // The signed statement puts each version on a line of its own.
+            const bool usable = !item->version.isEmpty() && !hasControl(item->version) &&
+                                !hasControl(item->shortVersion) && item->url.isValid() &&
                                 (item->url.scheme() == QLatin1String("https") ||
                                  item->url.scheme() == QLatin1String("http")) &&
-                                item->length > 0 && item->signature.size() == 64;
+                                item->length > 0;
             if (usable) items.append(*item);
             item.reset();
         }

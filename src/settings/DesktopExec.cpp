@@ -16,6 +16,9 @@ QString DesktopExec::quote(const QString &program)
         out = u'"' + quoted + u'"';
     }
     out.replace(u'\\', QStringLiteral("\\\\"));
+    // A line break would end the key: the string type's own escapes carry it.
+    out.replace(u'\n', QStringLiteral("\\n"));
+    out.replace(u'\r', QStringLiteral("\\r"));
     out.replace(u'%', QStringLiteral("%%"));
     return out;
 }

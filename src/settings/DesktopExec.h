@@ -6,6 +6,7 @@
 class DesktopExec {
 public:
     // Reserved characters force double quotes, inside which `"`, `` ` ``, `$` and `\` take a backslash;
-    // the string type then doubles every backslash, and field codes' `%` is doubled.
+    // the string type then doubles every backslash and writes line breaks as `\n` and `\r`, and field
+    // codes' `%` is doubled.
     static QString quote(const QString &program);
 };

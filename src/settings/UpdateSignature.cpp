@@ -3,6 +3,13 @@
 #include <memory>
 #include <openssl/evp.h>
 
+QByteArray UpdateSignature::statement(const QString &version, const QString &shortVersion, qint64 length,
+                                      const QByteArray &sha256)
+{
+    return "marlowfin-update-v1\n" + version.toUtf8() + '\n' + shortVersion.toUtf8() + '\n' +
+           QByteArray::number(length) + '\n' + sha256.toHex() + '\n';
+}
+
 bool UpdateSignature::verify(const QByteArray &data, const QByteArray &signature, const QByteArray &publicKey)
 {
     if (publicKey.size() != 32 || signature.size() != 64) return false;

@@ -1,14 +1,17 @@
 #include "settings/Updater.h"
 
 #include "BuildConfig.h"
+#include "backend/LoopbackHost.h"
 #include "backend/ReplyLimit.h"
 #include "records/Failure.h"
 #include "settings/AppcastItem.h"
 #include "settings/FileSwapInstaller.h"
 #include "settings/InstallLocation.h"
+#include "settings/InstalledProgram.h"
 #include "settings/UpdateSignature.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -18,7 +21,39 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+// A download in flight: hashed and written to the staged file as it arrives, never held whole.
+struct Updater::Download {
+    AppcastItem item;
+    QNetworkReply *reply = nullptr;
+    const ReplyLimit *limit = nullptr;
+    QTemporaryFile staged; // removed unless the download is kept
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 received = 0;
+    bool tooLong = false;
+    bool unwritable = false;
+
+    void drain()
+    {
+        while (!tooLong && !unwritable && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(downloadChunkBytes);
+            if (chunk.isEmpty()) return;
+            received += chunk.size();
+            if (received > item.length) {
+                tooLong = true;
+            } else {
+                hash.addData(chunk);
+                unwritable = staged.write(chunk) != chunk.size();
+            }
+            // Not from inside the reply's own signal, where aborting it is not safe.
+            if (tooLong || unwritable)
+                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+        }
+    }
+};
+
 namespace {
+
+const char *const kRefusedRedirect = "marlowfinRefusedRedirect";
 
 std::optional<Updater::Services> &sharedServices()
 {
@@ -31,9 +66,8 @@ Updater::Services defaultServices()
     Updater::Services services;
     services.config = Updater::configured(QStandardPaths::locateAll(
         QStandardPaths::GenericConfigLocation, QStringLiteral("marlowfin-menubar/updates.conf")));
-    const QString appImage = qEnvironmentVariable("APPIMAGE");
-    services.target = appImage.isEmpty() ? QCoreApplication::applicationFilePath() : appImage;
-    services.systemInstall = appImage.isEmpty() && InstallLocation::current().isSystem();
+    services.target = InstalledProgram::path();
+    services.systemInstall = InstallLocation::current().isSystem();
     services.network = new QNetworkAccessManager(QCoreApplication::instance());
     services.installer = new FileSwapInstaller;
     return services;
@@ -51,6 +85,11 @@ Updater::Updater(Services services, QObject *parent)
 
 Updater::~Updater()
 {
+    if (m_download) {
+        m_download->reply->disconnect(this);
+        m_download->reply->abort();
+        m_download->reply->deleteLater();
+    }
     if (m_readyFile) QFile::remove(*m_readyFile);
 }
 
@@ -91,6 +130,28 @@ bool Updater::selfUpdating(const QString &target)
 {
     const QFileInfo file(target);
     return file.exists() && file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
+}
+
+bool Updater::allowedAddress(const QUrl &url)
+{
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty()) return false;
+    const QString scheme = url.scheme();
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && LoopbackHost::isLiteral(url.host()));
+}
+
+void Updater::guardRedirects(QNetworkReply *reply)
+{
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &to) {
+        const bool downgrade = reply->request().url().scheme() == QLatin1String("https") &&
+                               to.scheme() != QLatin1String("https");
+        if (allowedAddress(to) && !downgrade) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        reply->setProperty(kRefusedRedirect, true);
+        QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
+    });
 }
 
 bool Updater::enabled() const
@@ -140,13 +201,21 @@ void Updater::check(bool manual)
         setNote(QStringLiteral("This build has no update feed."));
         return;
     }
-    if (m_checking) return;
+    if (!allowedAddress(m_services.config.feed)) {
+        setNote(QStringLiteral(
+            "Couldn't check for updates: the update feed's address must start with https://."));
+        return;
+    }
+    // A click while a check or a download runs starts nothing more; the note already tells.
+    if (m_checking || m_download) return;
     m_checking = true;
     if (manual) setNote(QStringLiteral("Checking for updates…"));
     QNetworkRequest request(m_services.config.feed);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = m_services.network->get(request);
     const ReplyLimit *limit = ReplyLimit::watch(reply, feedDeadline, maxFeedBytes);
+    guardRedirects(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, limit, manual] {
         reply->deleteLater();
         m_checking = false;
@@ -158,6 +227,9 @@ void Updater::check(bool manual)
             return finish(QStringLiteral("Couldn't check for updates: the update feed took too long to answer."));
         if (limit->cut() == ReplyLimit::Cut::Size)
             return finish(QStringLiteral("Couldn't check for updates: the update feed is too large to be one."));
+        if (reply->property(kRefusedRedirect).toBool())
+            return finish(QStringLiteral(
+                "Couldn't check for updates: the update feed moved to an address that is not https://."));
         if (reply->error() != QNetworkReply::NoError)
             return finish(QStringLiteral("Couldn't check for updates: ") + reply->errorString());
         std::optional<AppcastItem> item;
@@ -168,6 +240,9 @@ void Updater::check(bool manual)
         }
         if (!item) return finish(m_readyVersion ? m_note : QStringLiteral("Marlowfin is up to date."));
         if (m_readyVersion == item->shortVersion) return finish(m_note);
+        if (const std::optional<QString> why = refusal(*item))
+            return finish(
+                QStringLiteral("The update to version %1 was refused: %2.").arg(item->shortVersion, *why));
         const bool automatically = !m_services.automatically || m_services.automatically();
         if (!manual && !automatically)
             return finish(QStringLiteral("Version %1 is available; Check for Updates downloads it.")
@@ -176,48 +251,93 @@ void Updater::check(bool manual)
     });
 }
 
+std::optional<QString> Updater::refusal(const AppcastItem &item)
+{
+    // Sparkle's signature covers the bytes alone: a feed could offer an old signed build as a new version.
+    if (item.signature.isEmpty())
+        return QStringLiteral("the update feed does not sign its version and size (marlowfin:signature), "
+                              "which this version of Marlowfin requires");
+    if (item.length > maxDownloadBytes)
+        return QStringLiteral("the feed says it is %1 MB, more than an update can be")
+            .arg(item.length / 1'000'000);
+    if (!allowedAddress(item.url)) return QStringLiteral("its download address must start with https://");
+    return std::nullopt;
+}
+
 void Updater::download(const AppcastItem &item, bool manual)
 {
+    if (m_download) return;
+    auto download = std::make_unique<Download>();
+    download->item = item;
+    // Kept next to the program, so the install is a rename on one file system.
+    download->staged.setFileTemplate(QDir(QFileInfo(m_services.target).absolutePath())
+                                         .filePath(stagedPattern() + QStringLiteral("XXXXXX")));
+    if (!download->staged.open()) {
+        setNote(QStringLiteral("Couldn't keep the update: ") + download->staged.errorString());
+        emit checked();
+        return;
+    }
     if (manual) setNote(QStringLiteral("Downloading version %1…").arg(item.shortVersion));
     QNetworkRequest request(item.url);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply *reply = m_services.network->get(request);
-    // A reply that claims or sends more than the feed's length is stopped, not read into memory.
-    const ReplyLimit *limit = ReplyLimit::watch(reply, downloadDeadline, item.length);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, limit, item] {
-        reply->deleteLater();
-        const auto refuse = [this, &item](const QString &why) {
-            setNote(QStringLiteral("The update to version %1 was refused: %2.").arg(item.shortVersion, why));
-            emit checked();
-        };
-        if (limit->cut() == ReplyLimit::Cut::Deadline)
-            return refuse(QStringLiteral("the download took too long"));
-        const QByteArray data = reply->readAll();
-        if (limit->cut() == ReplyLimit::Cut::Size || data.size() > item.length)
-            return refuse(QStringLiteral("the download is longer than the feed says"));
-        if (reply->error() != QNetworkReply::NoError)
-            return refuse(QStringLiteral("the download failed (%1)").arg(reply->errorString()));
-        if (data.size() != item.length)
-            return refuse(QStringLiteral("the download is shorter than the feed says"));
-        if (!UpdateSignature::verify(data, item.signature, m_services.config.publicKey))
-            return refuse(QStringLiteral("the download does not match its signature"));
-
-        // Kept next to the program, so the install is a rename on one file system.
-        const QFileInfo target(m_services.target);
-        QTemporaryFile staged(
-            QDir(target.absolutePath()).filePath(stagedPattern() + QStringLiteral("XXXXXX")));
-        staged.setAutoRemove(true);
-        if (!staged.open() || staged.write(data) != data.size() || !staged.flush() ||
-            !staged.setPermissions(target.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner)) {
-            setNote(QStringLiteral("Couldn't keep the update: ") + staged.errorString());
-            emit checked();
-            return;
-        }
-        staged.setAutoRemove(false);
-        becomeReady(item.shortVersion, staged.fileName());
-        emit checked();
-        installWhenIdle();
+    reply->setReadBufferSize(downloadChunkBytes);
+    download->reply = reply;
+    // A reply that claims or sends more than the feed's length is stopped.
+    download->limit = ReplyLimit::watch(reply, downloadDeadline, item.length);
+    guardRedirects(reply);
+    connect(reply, &QNetworkReply::readyRead, this, [this] {
+        if (m_download) m_download->drain();
     });
+    connect(reply, &QNetworkReply::finished, this, &Updater::finishDownload);
+    m_download = std::move(download);
+}
+
+void Updater::finishDownload()
+{
+    const std::unique_ptr<Download> download = std::move(m_download);
+    download->reply->deleteLater();
+    download->drain();
+    const AppcastItem &item = download->item;
+    const auto refuse = [this, &item](const QString &why) {
+        setNote(QStringLiteral("The update to version %1 was refused: %2.").arg(item.shortVersion, why));
+        emit checked();
+    };
+    const QNetworkReply *reply = download->reply;
+    if (download->limit->cut() == ReplyLimit::Cut::Deadline)
+        return refuse(QStringLiteral("the download took too long"));
+    if (download->tooLong || download->limit->cut() == ReplyLimit::Cut::Size)
+        return refuse(QStringLiteral("the download is longer than the feed says"));
+    if (download->unwritable) {
+        setNote(QStringLiteral("Couldn't keep the update: ") + download->staged.errorString());
+        emit checked();
+        return;
+    }
+    if (reply->property(kRefusedRedirect).toBool())
+        return refuse(QStringLiteral("the download moved to an address that is not https://"));
+    if (reply->error() != QNetworkReply::NoError)
+        return refuse(QStringLiteral("the download failed (%1)").arg(reply->errorString()));
+    if (download->received != item.length)
+        return refuse(QStringLiteral("the download is shorter than the feed says"));
+    const QByteArray statement = UpdateSignature::statement(item.version, item.shortVersion,
+                                                            download->received, download->hash.result());
+    if (!UpdateSignature::verify(statement, item.signature, m_services.config.publicKey))
+        return refuse(QStringLiteral("the download does not match its signature"));
+
+    QTemporaryFile &staged = download->staged;
+    const QFileInfo target(m_services.target);
+    if (!staged.flush() ||
+        !staged.setPermissions(target.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner)) {
+        setNote(QStringLiteral("Couldn't keep the update: ") + staged.errorString());
+        emit checked();
+        return;
+    }
+    staged.setAutoRemove(false);
+    staged.close();
+    becomeReady(item.shortVersion, staged.fileName());
+    emit checked();
+    installWhenIdle();
 }
 
 void Updater::becomeReady(const QString &version, const QString &file)

@@ -7,9 +7,11 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QTimer;
 class UpdateInstaller;
 struct AppcastItem;
@@ -52,6 +54,10 @@ public:
     static constexpr qint64 maxFeedBytes = 1024 * 1024;
     static constexpr std::chrono::seconds feedDeadline{90};
     static constexpr std::chrono::minutes downloadDeadline{30};
+    // No release comes near this; a feed that declares more is refused before anything is fetched.
+    static constexpr qint64 maxDownloadBytes = 256 * 1024 * 1024;
+    // What the network may hold of a download before it is hashed and written out.
+    static constexpr qint64 downloadChunkBytes = 256 * 1024;
     static inline const QString packageManagerNote =
         QStringLiteral("Updates for this computer come from its package manager.");
 
@@ -68,6 +74,9 @@ public:
     static Config configured(const QStringList &files);
     // A file the user cannot replace belongs to the package manager.
     static bool selfUpdating(const QString &target);
+    // Where the feed and the download may come from: https, or plain http to a literal loopback address
+    // (a test feed on this computer).
+    static bool allowedAddress(const QUrl &url);
 
     const std::optional<QString> &readyVersion() const { return m_readyVersion; }
     QString readyVersionText() const { return m_readyVersion.value_or(QString()); }
@@ -92,8 +101,16 @@ signals:
     void checked();
 
 private:
+    struct Download;
+
     void check(bool manual);
+    // Lets a reply follow a redirect only to an allowed address that is no less safe.
+    void guardRedirects(QNetworkReply *reply);
+    void readDownload();
+    void finishDownload();
     void download(const AppcastItem &item, bool manual);
+    // Why an item must not be fetched at all, if it must not.
+    static std::optional<QString> refusal(const AppcastItem &item);
     void setNote(const QString &note);
     void becomeReady(const QString &version, const QString &file);
     void later(int ms, std::function<void()> step);
@@ -106,6 +123,7 @@ private:
     std::optional<QString> m_readyFile;
     QString m_note;
     QTimer *m_schedule = nullptr;
+    std::unique_ptr<Download> m_download; // one at a time
     bool m_checking = false;
     bool m_waiting = false;
 };

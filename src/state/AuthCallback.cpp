@@ -23,6 +23,11 @@ std::optional<QString> firstItem(const QList<QPair<QString, QString>> &items, co
 
 std::optional<AuthCallback> AuthCallback::fromUrl(const QUrl &url)
 {
+    // The desktop hands over any link it was given; only the sign-in's own address carries a code.
+    if (url.scheme().compare(QLatin1String("marlowfin-menubar"), Qt::CaseInsensitive) != 0 ||
+        url.host() != QLatin1String("auth") || !url.userInfo().isEmpty() || url.port() != -1 ||
+        (!url.path().isEmpty() && url.path() != QLatin1String("/")))
+        return std::nullopt;
     const QList<QPair<QString, QString>> items = QUrlQuery(url).queryItems(QUrl::FullyEncoded);
     const std::optional<QString> state = firstItem(items, QStringLiteral("state"));
     const std::optional<QString> code = firstItem(items, QStringLiteral("code"));

@@ -11,7 +11,8 @@ struct AuthCallback {
 
     bool operator==(const AuthCallback &) const = default;
 
-    // The first code and state of the link's query, decoded; nothing when either is missing or empty
-    // (a cancelled sign-in comes back with only an error and the state).
+    // The first code and state of the link's query, decoded; nothing when the link is not
+    // marlowfin-menubar://auth or when either is missing or empty (a cancelled sign-in comes back with
+    // only an error and the state).
     static std::optional<AuthCallback> fromUrl(const QUrl &url);
 };

@@ -10,10 +10,29 @@ QString compact(const QJsonObject &object)
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
-// Bars read one status per line, so a line break inside a value would split it.
-QString oneLine(QString text)
+bool bidiControl(char16_t c)
 {
-    return text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The texts come from the service and reach terminals and bars: escape sequences, other C0 and C1
+// controls and bidirectional overrides could rewrite what shows around them, so they go. Bars read
+// one status per line, so breaks become spaces unless `keepBreaks` (a tooltip inside JSON).
+QString inert(const QString &text, bool keepBreaks = false)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' && keepBreaks)
+            out.append(c);
+        else if (u == u'\n' || u == u'\r' || u == u'\t' || u == 0x0b || u == 0x0c || u == 0x85 ||
+                 u == 0x2028 || u == 0x2029)
+            out.append(QLatin1Char(' '));
+        else if (u >= 0x20 && (u < 0x7f || u > 0x9f) && !bidiControl(u))
+            out.append(c);
+    }
+    return out;
 }
 
 // The tooltip with the error under it.
@@ -22,7 +41,7 @@ QString details(const StatusReport &report)
     QStringList parts;
     if (!report.tooltip.isEmpty()) parts.append(report.tooltip);
     if (!report.error.isEmpty()) parts.append(report.error);
-    return parts.join(QLatin1Char('\n'));
+    return inert(parts.join(QLatin1Char('\n')), true);
 }
 
 } // namespace
@@ -65,24 +84,24 @@ QString StatusFormat::text(const StatusReport &report) const
 {
     switch (m_kind) {
     case Plain:
-        return oneLine(report.line);
+        return inert(report.line);
     case Json:
-        return compact({{QStringLiteral("line"), report.line},
-                        {QStringLiteral("tooltip"), report.tooltip},
-                        {QStringLiteral("state"), report.state},
-                        {QStringLiteral("error"), report.error}});
+        return compact({{QStringLiteral("line"), inert(report.line)},
+                        {QStringLiteral("tooltip"), inert(report.tooltip, true)},
+                        {QStringLiteral("state"), inert(report.state)},
+                        {QStringLiteral("error"), inert(report.error, true)}});
     case Waybar:
         // waybar's custom module, whose texts are Pango markup: `class` styles the module, `alt` picks a
         // format-icons entry.
-        return compact({{QStringLiteral("text"), oneLine(report.line).toHtmlEscaped()},
+        return compact({{QStringLiteral("text"), inert(report.line).toHtmlEscaped()},
                         {QStringLiteral("tooltip"), details(report).toHtmlEscaped()},
-                        {QStringLiteral("class"), report.state},
-                        {QStringLiteral("alt"), report.state}});
+                        {QStringLiteral("class"), inert(report.state)},
+                        {QStringLiteral("alt"), inert(report.state)}});
     case Genmon:
         // xfce4-genmon-plugin reads Pango markup inside its tags, one status per run; a click on the
         // text opens the popup.
         return QStringLiteral("<txt>%1</txt><tool>%2</tool><txtclick>marlowfin-menubar --toggle</txtclick>")
-            .arg(oneLine(report.line).toHtmlEscaped(),
+            .arg(inert(report.line).toHtmlEscaped(),
                  details(report).replace(QLatin1Char('\n'), QStringLiteral(" · ")).toHtmlEscaped());
     }
     return {};

@@ -2,6 +2,7 @@
 
 #include "BuildConfig.h"
 #include "backend/API.h"
+#include "backend/LoopbackHost.h"
 #include "backend/SnapshotClient.h"
 #include "settings/LoginItem.h"
 #include "state/AlertPoller.h"
@@ -10,7 +11,6 @@
 #include "state/PrivateFiles.h"
 #include "state/Telemetry.h"
 
-#include <QHostAddress>
 #include <QSettings>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -328,9 +328,7 @@ std::optional<QString> Store::serverURLProblem(const QString &url)
     const QString scheme = parsed.scheme().toLower();
     if (scheme == QLatin1String("https")) return std::nullopt;
     const QString host = parsed.host();
-    const bool loopback =
-        host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
-    if (scheme == QLatin1String("http") && loopback) return std::nullopt;
+    if (scheme == QLatin1String("http") && LoopbackHost::isLiteral(host)) return std::nullopt;
     return QStringLiteral("Refused the server address %1: it must start with https:// (plain http:// only "
                           "for a server on this computer). The previous address is kept.")
         .arg(url);

@@ -11,7 +11,7 @@ PillButton {
     property bool open: false
     symbol: "gearshape"
     toolTip: "Chart settings"
-    ToolTip.visible: hovered && !open
+    showToolTip: !open
     onClicked: open = !open
 
     ChartSettingsModel { id: settings }

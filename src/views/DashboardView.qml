@@ -36,9 +36,10 @@ ColumnLayout {
             Accessible.name: dash.workspaceName
             Accessible.onPressAction: clicked()
             hoverEnabled: true
-            ToolTip.visible: hovered && dash.canSwitchWorkspace && !workspaceMenu.visible
-            ToolTip.delay: 600
-            ToolTip.text: "Switch organization"
+            PlainToolTip {
+                visible: workspaceButton.hovered && dash.canSwitchWorkspace && !workspaceMenu.visible
+                text: "Switch organization"
+            }
             onClicked: workspaceMenu.visible ? workspaceMenu.close() : workspaceMenu.open()
 
             contentItem: Row {
@@ -313,9 +314,10 @@ ColumnLayout {
             color: Theme.muted
             wrapMode: Text.NoWrap
             HoverHandler { id: statusHover }
-            ToolTip.visible: statusHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: dash.updateToolTip
+            PlainToolTip {
+                visible: statusHover.hovered
+                text: dash.updateToolTip
+            }
         }
         PillButton {
             visible: view.readyVersion !== ""

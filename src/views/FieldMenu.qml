@@ -19,7 +19,7 @@ PillButton {
 
     text: label
     toolTip: help
-    ToolTip.visible: hovered && !open && help !== ""
+    showToolTip: !open
     onClicked: open = !open
     leftPadding: compact ? 6 : 10
     rightPadding: compact ? 6 : 10

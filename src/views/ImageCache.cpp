@@ -1,6 +1,7 @@
 #include "views/ImageCache.h"
 
 #include "backend/CookieJar.h"
+#include "backend/LoopbackHost.h"
 #include "backend/ReplyLimit.h"
 #include "backend/SignalWait.h"
 #include "state/Store.h"
@@ -9,7 +10,6 @@
 #include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QHostAddress>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,13 +27,6 @@ bool looksLikeSvg(const QByteArray &bytes)
 {
     const QByteArray head = bytes.left(1024).trimmed();
     return head.startsWith('<') && (head.contains("<svg") || head.startsWith("<?xml"));
-}
-
-bool loopback(const QString &host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
 }
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
@@ -71,7 +64,10 @@ ImageCache::Route ImageCache::route(const QUrl &url, const QUrl &service)
     const QString scheme = url.scheme();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) return Route::Refused;
     if (sameOrigin(url, service)) return Route::Service;
-    if (scheme == QLatin1String("https") || loopback(url.host())) return Route::Foreign;
+    // Plain http reaches this computer only while the service is here too: a test service's logos.
+    if (scheme == QLatin1String("https") ||
+        (LoopbackHost::isLiteral(url.host()) && LoopbackHost::isLiteral(service.host())))
+        return Route::Foreign;
     return Route::Refused;
 }
 

@@ -19,9 +19,10 @@ SettingsSection {
             font.pixelSize: 12
             color: Theme.muted
             HoverHandler { id: sourceHover }
-            ToolTip.visible: sourceHover.hovered
-            ToolTip.delay: 600
-            ToolTip.text: "The dashboard template sets the status line; pick Web to choose one here"
+            PlainToolTip {
+                visible: sourceHover.hovered
+                text: "The dashboard template sets the status line; pick Web to choose one here"
+            }
         }
         SettingsPicker {
             objectName: "lineTemplatePicker"
@@ -61,13 +62,15 @@ SettingsSection {
         visible: menuBar.model.showTemplateSync
         label: "Sync template across apps"
         SettingsSwitch {
+            id: templateSyncSwitch
             objectName: "templateSyncSwitch"
             text: "Sync template across apps"
             on: menuBar.model.templateSync
             onFlipped: on => menuBar.model.setTemplateSync(on)
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: menuBar.model.templateSyncHelp
+            PlainToolTip {
+                visible: templateSyncSwitch.hovered
+                text: menuBar.model.templateSyncHelp
+            }
         }
     }
     SettingsRow {

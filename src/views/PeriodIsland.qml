@@ -37,9 +37,10 @@ Rectangle {
                 Accessible.name: modelData.label
                 Accessible.onPressAction: clicked()
                 Accessible.selected: modelData.selected
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: modelData.label
+                PlainToolTip {
+                    visible: preset.hovered
+                    text: preset.modelData.label
+                }
                 background: Rectangle {
                     radius: height / 2
                     color: preset.modelData.selected ? Theme.border : "transparent"
@@ -76,9 +77,10 @@ Rectangle {
             Keys.onEnterPressed: clicked()
             Accessible.name: period.accessibleName
             Accessible.onPressAction: clicked()
-            ToolTip.visible: hovered && !menu.visible
-            ToolTip.delay: 600
-            ToolTip.text: "More date ranges"
+            PlainToolTip {
+                visible: rangeButton.hovered && !menu.visible
+                text: "More date ranges"
+            }
             contentItem: Item {
                 Row {
                     id: rangeRow

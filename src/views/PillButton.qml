@@ -9,6 +9,8 @@ T.Button {
     property bool prominent: false
     property string symbol
     property string toolTip
+    // Users of the button hide the tooltip while their menu is open.
+    property bool showToolTip: true
     property real cornerRadius: 8
 
     implicitWidth: Math.max(implicitBackgroundWidth, implicitContentWidth + leftPadding + rightPadding)
@@ -26,9 +28,10 @@ T.Button {
     Accessible.description: text !== "" ? toolTip : ""
     // Qt 6.4 does not wire the press action of a template button: screen readers could not use it.
     Accessible.onPressAction: clicked()
-    ToolTip.visible: hovered && toolTip !== ""
-    ToolTip.delay: 600
-    ToolTip.text: toolTip
+    PlainToolTip {
+        visible: control.hovered && control.showToolTip && control.toolTip !== ""
+        text: control.toolTip
+    }
 
     contentItem: Item {
         implicitWidth: label.visible ? label.implicitWidth : glyph.implicitWidth

@@ -23,6 +23,7 @@ public:
         QString body;
         QStringList actions;
         QVariantMap hints;
+        uint replacesId = 0;
     };
 
     static inline const QString name = QStringLiteral("org.freedesktop.Notifications");
@@ -60,6 +61,7 @@ public:
 
     QStringList capabilities;
     QList<Notification> notifications;
+    int replaced = 0;
 
 public slots:
     Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
@@ -68,13 +70,19 @@ public slots:
                              const QString &summary, const QString &body, const QStringList &actions,
                              const QVariantMap &hints, int timeout)
     {
-        Q_UNUSED(replacesId)
         Q_UNUSED(timeout)
         QVariantMap plain;
         for (auto it = hints.begin(); it != hints.end(); ++it)
             plain.insert(it.key(),
                          it->canConvert<QDBusVariant>() ? it->value<QDBusVariant>().variant() : *it);
-        notifications.append({++m_lastId, appName, icon, summary, body, actions, plain});
+        // As a desktop does: a notification still on screen is replaced in place.
+        for (Notification &shown : notifications)
+            if (replacesId != 0 && shown.id == replacesId) {
+                shown = {replacesId, appName, icon, summary, body, actions, plain, replacesId};
+                ++replaced;
+                return replacesId;
+            }
+        notifications.append({++m_lastId, appName, icon, summary, body, actions, plain, replacesId});
         return m_lastId;
     }
 

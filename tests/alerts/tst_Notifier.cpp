@@ -1,4 +1,5 @@
 #include "../support/ManualClock.h"
+#include "../support/UrlSamples.h"
 #include "FakeNotificationServer.h"
 #include "RecordingBrowser.h"
 #include "SandboxProcess.h"
@@ -197,6 +198,95 @@ private slots:
         // Stopped: the minute passes without a poll.
         m_desk->clock.advance(60'000ms);
         QVERIFY(!m_desk->notifier.polling());
+    }
+
+    // A burst shows a handful and one summary; every text is cut to a length a desktop can show.
+    void aBurstShowsAFewAndASummary()
+    {
+        startWithCursor();
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        const qint64 now = serviceNow();
+        QJsonArray alerts;
+        for (int n = 0; n < 500; ++n)
+            alerts.append(
+                QJsonObject{{"id", QStringLiteral("alr_burst_%1").arg(n)},
+                            {"workspaceId", "org_1"},
+                            {"workspaceName", QString(200, QLatin1Char('W'))},
+                            {"topic", "new_sale"},
+                            {"severity", "info"},
+                            {"title", QStringLiteral("Sale %1 ").arg(n) + QString(300, QLatin1Char('t'))},
+                            {"body", QString(2000, QLatin1Char('b'))},
+                            {"href", "/dashboard"},
+                            {"createdAt", now + n}});
+        const QJsonObject answer{
+            {"data", QJsonObject{{"notifications", alerts}, {"cursor", now + 500}, {"now", now}}}};
+        sandbox().injectFault({{QStringLiteral("path"), QStringLiteral("/api/native/rpc")},
+                               {QStringLiteral("op"), QStringLiteral("notifications.desktop")},
+                               {QStringLiteral("status"), 200},
+                               {QStringLiteral("body"), QString::fromUtf8(QJsonDocument(answer).toJson())}});
+        m_desk->clock.advance(60'000ms);
+        QTRY_COMPARE(m_desk->cursor(), now + 500);
+        QCOMPARE(m_server->notifications.size(), Notifier::maxPostsPerPoll + 1);
+        for (int n = 0; n < Notifier::maxPostsPerPoll; ++n) {
+            const auto &shown = m_server->notifications.at(n);
+            QVERIFY(shown.summary.startsWith(QStringLiteral("Sale %1 ").arg(n)));
+            QCOMPARE(shown.summary.size(), Notifier::maxTitleLength);
+            QVERIFY(shown.summary.endsWith(QChar(0x2026)));
+            QVERIFY(shown.body.size() <= Notifier::maxSubtitleLength + 1 + Notifier::maxBodyLength);
+        }
+        QCOMPARE(m_server->notifications.last().summary,
+                 QStringLiteral("And %1 more alerts").arg(500 - Notifier::maxPostsPerPoll));
+
+        // The summary opens the dashboard.
+        QVERIFY(m_server->click(m_server->notifications.last().id));
+        QTRY_COMPARE(m_desk->browser.opened,
+                     QList<QUrl>{sandbox().baseUrl().resolved(QUrl(QStringLiteral("dashboard")))});
+    }
+
+    // The service may send an alert again (a retried delivery): it replaces its notification.
+    void aRepeatedAlertReplacesItsNotification()
+    {
+        injectAlert(QStringLiteral("Spend pacing"), {{QStringLiteral("id"), QStringLiteral("alr_same")}});
+        startWithCursor();
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        QTRY_VERIFY(!m_desk->notifier.polling());
+        injectAlert(QStringLiteral("Spend pacing, updated"),
+                    {{QStringLiteral("id"), QStringLiteral("alr_same")}});
+        m_desk->clock.advance(60'000ms);
+        QTRY_COMPARE(m_server->replaced, 1);
+        QCOMPARE(summaries(), QStringList{QStringLiteral("Spend pacing, updated")});
+    }
+
+    // A desktop need not say when a notification goes: the oldest are forgotten, and a click on one
+    // of them opens nothing.
+    void postedNotificationsAreBounded()
+    {
+        const QUrl base = sandbox().baseUrl();
+        for (int n = 0; n <= FreedesktopNotifications::maxTracked; ++n) {
+            auto posting = m_desk->center.post({QStringLiteral("alr_%1").arg(n),
+                                                QStringLiteral("Alert %1").arg(n), QString(), QString(),
+                                                base.resolved(QUrl(QStringLiteral("reports/%1").arg(n)))});
+            QVERIFY(QCoro::waitFor(posting));
+        }
+        QCOMPARE(m_server->notifications.size(), FreedesktopNotifications::maxTracked + 1);
+        QVERIFY(m_server->click(m_server->notifications.first().id));
+        QVERIFY(m_server->click(m_server->notifications.last().id));
+        QTRY_COMPARE(m_desk->browser.opened.size(), 1);
+        QCOMPARE(m_desk->browser.opened.first(),
+                 base.resolved(QUrl(QStringLiteral("reports/%1").arg(FreedesktopNotifications::maxTracked))));
+    }
+
+    // Whatever the link, a click goes nowhere but the service's own origin.
+    void destinationStaysOnTheOrigin()
+    {
+        const QUrl base(QStringLiteral("https://app.marlowfin.example/"));
+        for (const QString &href : UrlSamples::around(base.host())) {
+            const std::optional<QUrl> target = Notifier::destination(base, href);
+            if (!target) continue;
+            QVERIFY2(target->scheme() == QLatin1String("https") && target->host() == base.host() &&
+                         target->port(443) == 443 && target->userInfo().isEmpty(),
+                     qPrintable(href + QStringLiteral(" -> ") + target->toString()));
+        }
     }
 
     void noTicksWhileTheDisplaysSleep()

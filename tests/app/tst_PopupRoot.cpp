@@ -11,6 +11,7 @@
 #include <QAccessible>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -244,7 +245,11 @@ private slots:
         QObject *tip = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                for (QObject *object : shell.engine.findChildren<QObject *>())
+                // The stock tooltip belongs to the engine, a PlainToolTip to the item it is declared in.
+                QList<QObject *> objects = shell.engine.findChildren<QObject *>();
+                for (QWindow *window : QGuiApplication::topLevelWindows())
+                    objects += window->findChildren<QObject *>();
+                for (QObject *object : objects)
                     if (object->inherits("QQuickToolTip") && object->property("visible").toBool() &&
                         object->property("opacity").toReal() == 1)
                         tip = object;
@@ -253,6 +258,10 @@ private slots:
             3000);
         QVERIFY2(tip->property("text").toString().startsWith(text),
                  qPrintable(tip->property("text").toString()));
+        // Shown as typed: a version or name from a feed or the service must not be read as markup.
+        auto *content = tip->property("contentItem").value<QQuickItem *>();
+        QVERIFY(content);
+        QCOMPARE(content->property("textFormat").toInt(), int(Qt::PlainText));
         auto *background = tip->property("background").value<QQuickItem *>();
         QVERIFY(background);
         const QRectF area =

@@ -211,6 +211,31 @@ private slots:
         QVERIFY(f.client.load(other));
     }
 
+    // A file larger than a whole answer could make is not read, whatever it holds.
+    void cacheFileSizeIsBounded_data()
+    {
+        QTest::addColumn<int>("documentBytes");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("within the answer limit") << 2000 << true;
+        QTest::newRow("far past it") << 3'000'000 << false;
+    }
+
+    void cacheFileSizeIsBounded()
+    {
+        QFETCH(int, documentBytes);
+        QFETCH(bool, loads);
+        Fixture f;
+        ServiceRequest::Limits limits;
+        limits.maxBodyBytes = 3000;
+        SnapshotClient client(&f.network, f.client.directory(), &f.settings, limits);
+        client.setScope(QStringLiteral("u1:w1"));
+        const QString key = *client.key(QStringLiteral("widget.line"), {{QStringLiteral("timeframe"), 1}});
+        SnapshotClient::Stored stored = f.stored(key);
+        stored.data = "[\"" + QByteArray(documentBytes, 'x') + "\"]";
+        f.writeFile(f.pathFor(key), stored);
+        QCOMPARE(client.load(key).has_value(), loads);
+    }
+
     void memoryKeepsTheMostRecentlyUsed()
     {
         Fixture f;
@@ -410,6 +435,37 @@ private slots:
         QVERIFY(queryOf(requests.at(0)).contains("have"));
         QVERIFY(!queryOf(requests.at(1)).contains("have"));
         QCOMPARE(parsed(data), currentDocument());
+    }
+
+    // Each patch is within every limit, the document they grow is not: once it would pass what a whole
+    // answer may be, the whole document is fetched instead.
+    void growingPatchesFallBackToAWholeFetch()
+    {
+        auto f = signedIn();
+        wait(f->snapshots->revalidate(base(), kind, params()));
+        const QString key = *f->snapshots->key(kind, params());
+        bool fellBack = false;
+        for (int n = 0; n < 10 && !fellBack; ++n) {
+            const auto held = *f->snapshots->load(key);
+            const QJsonObject grow{{"p", QJsonArray{QStringLiteral("grow%1").arg(n)}},
+                                   {"v", QString(1'000'000, QLatin1Char('x'))}};
+            const QJsonObject delta{{"kind", "delta"},
+                                    {"baseVersion", held.version},
+                                    {"build", held.build},
+                                    {"version", held.version + 1},
+                                    {"patch", QJsonArray{grow}}};
+            m_sandbox->injectFault(
+                {{"path", snapshotPath},
+                 {"status", 200},
+                 {"body", QString::fromUtf8(QJsonDocument(delta).toJson(QJsonDocument::Compact))}});
+            m_sandbox->clearRequests();
+            const QByteArray data = wait(f->snapshots->revalidate(base(), kind, params()));
+            QVERIFY(data.size() <= ServiceRequest::maxBodyBytes);
+            fellBack = snapshotRequests().size() == 2;
+            if (fellBack) QCOMPARE(parsed(data), currentDocument());
+        }
+        QVERIFY(fellBack);
+        QVERIFY(f->snapshots->load(key)->data.size() <= ServiceRequest::maxBodyBytes);
     }
 
     void theCacheIsTheUsersAlone_data()

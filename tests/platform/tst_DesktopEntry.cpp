@@ -27,6 +27,11 @@ private slots:
                                 << "Exec=\"/opt/x\\\\$y/m\" %u";
         QTest::newRow("percent") << "/opt/100%/m"
                                  << "Exec=\"/opt/100%%/m\" %u";
+        // A line break in the path must not end the Exec line.
+        QTest::newRow("newline") << "/opt/a\nb/m"
+                                 << "Exec=\"/opt/a\\nb/m\" %u";
+        QTest::newRow("carriage return") << "/opt/a\rb/m"
+                                         << "Exec=/opt/a\\rb/m %u";
     }
 
     void execLineStartsTheProgramWithTheUrl()

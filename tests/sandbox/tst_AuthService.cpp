@@ -65,6 +65,8 @@ private slots:
             sandbox->request("GET", "native-auth?" + signInQuery("4a1f0c1e-2f7e-4a55-9a43-5cf2b9f6c0de"));
         QCOMPARE(page.status, 200);
         QVERIFY(page.header("Content-Type").startsWith("text/html"));
+        // No other site may frame the page and have its button clicked.
+        QCOMPARE(page.header("Content-Security-Policy"), QByteArray("frame-ancestors 'none'"));
         QVERIFY(page.body.contains("demo@marlowfin.test"));
         QVERIFY(page.body.contains("<button"));
 
@@ -245,7 +247,9 @@ private slots:
         query.addQueryItem("redirect_uri", redirect);
         query.addQueryItem("challenge", challenge);
         query.addQueryItem("state", state);
-        QCOMPARE(sandbox->request("GET", "native-auth?" + query.toString(QUrl::FullyEncoded)).status, 400);
+        const auto page = sandbox->request("GET", "native-auth?" + query.toString(QUrl::FullyEncoded));
+        QCOMPARE(page.status, 400);
+        QCOMPARE(page.header("Content-Security-Policy"), QByteArray("frame-ancestors 'none'"));
         QCOMPARE(sandbox
                      ->request("POST", "native-auth/approve", query.toString(QUrl::FullyEncoded).toUtf8(),
                                formHeaders)

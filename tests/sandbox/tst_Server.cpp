@@ -106,11 +106,10 @@ private slots:
         if (!token.isEmpty()) headers.append({"x-control-token", token.toUtf8()});
         QCOMPARE(sandbox->request("GET", "_control/state", {}, headers).status, status);
         QCOMPARE(sandbox->request("POST", "_control/session", "{}", headers).status, status);
-        // The query form is checked the same way.
+        // A token in the address is never read: it would end up in histories and logs.
         QUrlQuery query;
         query.addQueryItem("token", QString::fromLatin1(QUrl::toPercentEncoding(token)));
-        QCOMPARE(sandbox->request("GET", "_control/state?" + query.toString(QUrl::FullyEncoded)).status,
-                 status);
+        QCOMPARE(sandbox->request("GET", "_control/state?" + query.toString(QUrl::FullyEncoded)).status, 404);
     }
 
     // Only requests addressed to this service by a loopback name are served: a web page that rebinds its

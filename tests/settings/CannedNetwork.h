@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -68,16 +70,75 @@ private:
     bool m_aborted = false;
 };
 
-// Answers GETs from a table of bodies by address and counts what was asked.
+// A reply that never ends and announces no length: a chunk on every event loop pass until aborted.
+// Notes how much it made and the most that ever waited to be read.
+class EndlessReply : public QNetworkReply {
+public:
+    static constexpr qint64 chunk = 64 * 1024;
+    qint64 produced = 0;
+    qint64 taken = 0;
+    qint64 mostUnread = 0;
+
+    EndlessReply(const QNetworkRequest &request, QObject *parent) : QNetworkReply(parent)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly);
+        m_pass.setInterval(0);
+        connect(&m_pass, &QTimer::timeout, this, [this] {
+            produced += chunk;
+            mostUnread = std::max(mostUnread, produced - taken);
+            emit readyRead();
+        });
+        QTimer::singleShot(0, this, [this] {
+            if (isFinished()) return;
+            setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+            emit metaDataChanged();
+            m_pass.start();
+        });
+    }
+
+    void abort() override
+    {
+        if (isFinished()) return;
+        m_pass.stop();
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        emit errorOccurred(OperationCanceledError);
+        setFinished(true);
+        emit finished();
+    }
+
+    qint64 bytesAvailable() const override { return produced - taken + QNetworkReply::bytesAvailable(); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, produced - taken);
+        memset(data, 'x', size_t(n));
+        taken += n;
+        return n;
+    }
+
+private:
+    QTimer m_pass;
+};
+
+// Answers GETs from a table of bodies by address and counts what was asked; the addresses in `endless`
+// get an EndlessReply.
 class CannedNetwork : public QNetworkAccessManager {
 public:
     QHash<QUrl, QByteArray> bodies;
+    QSet<QUrl> endless;
     QList<QUrl> asked;
+    QPointer<EndlessReply> lastEndless;
 
 protected:
     QNetworkReply *createRequest(Operation, const QNetworkRequest &request, QIODevice *) override
     {
         asked.append(request.url());
+        if (endless.contains(request.url())) return lastEndless = new EndlessReply(request, this);
         const auto found = bodies.constFind(request.url());
         return new CannedReply(request, found == bodies.constEnd() ? std::nullopt : std::optional(*found),
                                this);

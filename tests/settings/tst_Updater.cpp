@@ -1,9 +1,13 @@
+#include "../support/UrlSamples.h"
 #include "CannedNetwork.h"
 #include "TestSigner.h"
 #include "settings/AppcastItem.h"
 #include "settings/UpdateInstaller.h"
+#include "settings/UpdateSignature.h"
 #include "settings/Updater.h"
 
+#include <QCryptographicHash>
+#include <QHostAddress>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -15,19 +19,31 @@ namespace {
 const QUrl kFeed(QStringLiteral("https://updates.example.com/appcast.xml"));
 const QUrl kDownload(QStringLiteral("https://updates.example.com/Marlowfin-9.1.AppImage"));
 
-QByteArray feed(qint64 length, const QByteArray &signature, const QString &version = QStringLiteral("9.1.0"))
+// A feed of one item; `attribute` carries the signature (Sparkle's own covers the bytes alone).
+QByteArray feed(qint64 length, const QByteArray &signature, const QString &version = QStringLiteral("9.1.0"),
+                const QUrl &download = kDownload, const QByteArray &attribute = "marlowfin:signature")
 {
     QByteArray item = R"(<item><title>Marlowfin</title>
       <sparkle:version>)" +
                       version.toUtf8() + R"(</sparkle:version>
       <sparkle:shortVersionString>9.1</sparkle:shortVersionString>
       <enclosure url=")" +
-                      kDownload.toEncoded() + R"(" length=")" + QByteArray::number(length) + R"(")";
-    if (!signature.isNull()) item += R"( sparkle:edSignature=")" + signature.toBase64() + R"(")";
+                      download.toEncoded() + R"(" length=")" + QByteArray::number(length) + R"(")";
+    if (!signature.isNull()) item += " " + attribute + "=\"" + signature.toBase64() + "\"";
     item += " type=\"application/octet-stream\"/></item>";
-    return R"(<?xml version="1.0"?>
-<rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel>)" +
+    // (moc misreads a raw string whose later lines hold "//".)
+    return "<?xml version=\"1.0\"?>\n<rss version=\"2.0\" "
+           "xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\" "
+           "xmlns:marlowfin=\"https://marlowfin.com/xml-namespaces/update\"><channel>" +
            item + "</channel></rss>";
+}
+
+// What the publisher signs for a release of these bytes.
+QByteArray statement(const QByteArray &bytes, const QString &version = QStringLiteral("9.1.0"),
+                     const QString &shortVersion = QStringLiteral("9.1"))
+{
+    return UpdateSignature::statement(version, shortVersion, bytes.size(),
+                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
 }
 
 struct RecordingInstaller : UpdateInstaller {
@@ -77,7 +93,7 @@ struct Rig {
         network.bodies.insert(kDownload, download);
     }
 
-    void serveGood() { serve(feed(update.size(), signer.sign(update)), update); }
+    void serveGood() { serve(feed(update.size(), signer.sign(statement(update))), update); }
 
     void check(bool manual = true)
     {
@@ -107,21 +123,31 @@ private slots:
     {
         QTest::addColumn<QByteArray>("served");
         QTest::addColumn<int>("feedLength");
-        QTest::addColumn<QString>("signedBy"); // "ours", "other", "none"
+        QTest::addColumn<QString>("signedBy"); // "ours", "other", "none", "sparkle" (the bytes alone)
         QTest::addColumn<QByteArray>("signedData");
+        QTest::addColumn<QString>("signedVersion");
         QTest::addColumn<QString>("note");
 
         const QByteArray update = QByteArray("new program ") + QByteArray(4096, 'x');
         QByteArray tampered = update;
         tampered[100] = 'y';
         const int size = int(update.size());
-        QTest::newRow("tampered") << tampered << size << "ours" << update << "does not match its signature";
-        QTest::newRow("truncated") << update.left(size - 100) << size << "ours" << update << "shorter";
-        QTest::newRow("longer than the feed says") << update << size - 1 << "ours" << update << "longer";
-        QTest::newRow("feed says longer") << update << size + 1 << "ours" << update << "shorter";
-        QTest::newRow("another key") << update << size << "other" << update << "does not match its signature";
-        QTest::newRow("unsigned") << update << size << "none" << update << "up to date";
-        QTest::newRow("download missing") << QByteArray() << size << "ours" << update << "failed";
+        const QString v = QStringLiteral("9.1.0");
+        QTest::newRow("tampered") << tampered << size << "ours" << update << v
+                                  << "does not match its signature";
+        QTest::newRow("truncated") << update.left(size - 100) << size << "ours" << update << v << "shorter";
+        QTest::newRow("longer than the feed says") << update << size - 1 << "ours" << update << v << "longer";
+        QTest::newRow("feed says longer") << update << size + 1 << "ours" << update << v << "shorter";
+        QTest::newRow("another key") << update << size << "other" << update << v
+                                     << "does not match its signature";
+        // A genuinely signed older build offered as 9.1.0: the version is part of what is signed.
+        QTest::newRow("older build as a newer version") << update << size << "ours" << update << "0.0.1"
+                                                        << "does not match its signature";
+        QTest::newRow("unsigned") << update << size << "none" << update << v
+                                  << "does not sign its version and size";
+        QTest::newRow("signed the old way")
+            << update << size << "sparkle" << update << v << "does not sign its version and size";
+        QTest::newRow("download missing") << QByteArray() << size << "ours" << update << v << "failed";
     }
 
     void refusedDownloadsReplaceNothing()
@@ -130,13 +156,18 @@ private slots:
         QFETCH(int, feedLength);
         QFETCH(QString, signedBy);
         QFETCH(QByteArray, signedData);
+        QFETCH(QString, signedVersion);
         QFETCH(QString, note);
         Rig rig;
         const TestSigner stranger;
-        const QByteArray signature = signedBy == QLatin1String("ours")    ? rig.signer.sign(signedData)
-                                     : signedBy == QLatin1String("other") ? stranger.sign(signedData)
-                                                                          : QByteArray();
-        rig.network.bodies.insert(kFeed, feed(feedLength, signature));
+        const QByteArray signedText = statement(signedData, signedVersion, signedVersion.left(3));
+        const QByteArray signature = signedBy == QLatin1String("ours")      ? rig.signer.sign(signedText)
+                                     : signedBy == QLatin1String("other")   ? stranger.sign(signedText)
+                                     : signedBy == QLatin1String("sparkle") ? rig.signer.sign(signedData)
+                                                                            : QByteArray();
+        rig.network.bodies.insert(kFeed, feed(feedLength, signature, QStringLiteral("9.1.0"), kDownload,
+                                              signedBy == QLatin1String("sparkle") ? "sparkle:edSignature"
+                                                                                   : "marlowfin:signature"));
         if (!served.isEmpty()) rig.network.bodies.insert(kDownload, served);
         rig.check();
         QVERIFY2(rig.updater->note().contains(note), qPrintable(rig.updater->note()));
@@ -146,6 +177,111 @@ private slots:
         QVERIFY(rig.installer.installed.isEmpty());
         QCOMPARE(rig.targetText(), QByteArray("old program"));
         QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
+    }
+
+    // Refused from what the feed says, before anything is downloaded.
+    void refusedBeforeFetching_data()
+    {
+        QTest::addColumn<QUrl>("feedAddress");
+        QTest::addColumn<QUrl>("download");
+        QTest::addColumn<qint64>("length");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("20 GB") << kFeed << kDownload << qint64(20'000'000'000)
+                               << "more than an update can be";
+        QTest::newRow("just over the ceiling")
+            << kFeed << kDownload << Updater::maxDownloadBytes + 1 << "more than an update can be";
+        QTest::newRow("plain http download")
+            << kFeed << QUrl(QStringLiteral("http://updates.example.com/Marlowfin-9.1.AppImage"))
+            << qint64(10) << "download address must start with https://";
+        QTest::newRow("plain http feed")
+            << QUrl(QStringLiteral("http://updates.example.com/appcast.xml")) << kDownload << qint64(10)
+            << "feed's address must start with https://";
+    }
+
+    void refusedBeforeFetching()
+    {
+        QFETCH(QUrl, feedAddress);
+        QFETCH(QUrl, download);
+        QFETCH(qint64, length);
+        QFETCH(QString, note);
+        Rig rig;
+        const QByteArray signature = rig.signer.sign(statement(rig.update));
+        rig.network.bodies.insert(kFeed, feed(length, signature, QStringLiteral("9.1.0"), download));
+        rig.network.bodies.insert(feedAddress, feed(length, signature, QStringLiteral("9.1.0"), download));
+        rig.network.endless.insert(download);
+        Updater::Services services;
+        services.config = {feedAddress, rig.signer.publicKey()};
+        services.target = rig.target;
+        services.network = &rig.network;
+        services.installer = &rig.installer;
+        Updater updater(services);
+        QSignalSpy checked(&updater, &Updater::checked);
+        updater.checkForUpdates();
+        if (feedAddress == kFeed) QVERIFY(checked.wait());
+        QVERIFY2(updater.note().contains(note), qPrintable(updater.note()));
+        QVERIFY(!rig.network.asked.contains(download));
+        QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
+    }
+
+    // A download that never ends is cut at the feed's length, read as it arrives and never held whole;
+    // clicks meanwhile start no second check or download.
+    void endlessDownloadIsCutOneAtATime()
+    {
+        Rig rig;
+        const qint64 length = 1024 * 1024;
+        rig.network.bodies.insert(kFeed, feed(length, rig.signer.sign(statement(rig.update))));
+        rig.network.endless.insert(kDownload);
+        QSignalSpy checked(rig.updater.get(), &Updater::checked);
+        rig.updater->checkForUpdates();
+        QTRY_VERIFY(rig.network.lastEndless);
+        for (int click = 0; click < 3; ++click)
+            rig.updater->checkForUpdates();
+        QVERIFY(checked.wait());
+        QVERIFY2(rig.updater->note().contains(QStringLiteral("longer than the feed says")),
+                 qPrintable(rig.updater->note()));
+        QCOMPARE(rig.network.asked, (QList<QUrl>{kFeed, kDownload}));
+        QVERIFY(rig.network.lastEndless);
+        QVERIFY(rig.network.lastEndless->produced <= length + 2 * EndlessReply::chunk);
+        QVERIFY2(rig.network.lastEndless->mostUnread <= EndlessReply::chunk,
+                 qPrintable(QString::number(rig.network.lastEndless->mostUnread)));
+        QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
+    }
+
+    void updateAddresses_data()
+    {
+        QTest::addColumn<QUrl>("url");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("https") << QUrl("https://updates.example.com/a.xml") << true;
+        QTest::newRow("http to 127.0.0.1") << QUrl("http://127.0.0.1:8123/updates/appcast.xml") << true;
+        QTest::newRow("http to ::1") << QUrl("http://[::1]:8123/a.xml") << true;
+        QTest::newRow("http elsewhere") << QUrl("http://updates.example.com/a.xml") << false;
+        QTest::newRow("localhost by name") << QUrl("http://localhost:8123/a.xml") << false;
+        QTest::newRow("loopback-looking name") << QUrl("http://127.0.0.1.example.com/a.xml") << false;
+        QTest::newRow("user info") << QUrl("https://me@updates.example.com/a.xml") << false;
+        QTest::newRow("file") << QUrl("file:///tmp/a.xml") << false;
+        QTest::newRow("ftp") << QUrl("ftp://updates.example.com/a.xml") << false;
+        QTest::newRow("no host") << QUrl("https:///a.xml") << false;
+    }
+
+    void updateAddresses()
+    {
+        QFETCH(QUrl, url);
+        QFETCH(bool, allowed);
+        QCOMPARE(Updater::allowedAddress(url), allowed);
+    }
+
+    // Whatever the text, an address the updater takes is https, or plain http to a literal loopback address.
+    void updateAddressProperty()
+    {
+        for (const QString &text : UrlSamples::around(kFeed.host())) {
+            const QUrl url(text);
+            if (!Updater::allowedAddress(url)) continue;
+            const QHostAddress host(url.host());
+            QVERIFY2(url.userInfo().isEmpty() && !url.host().isEmpty() &&
+                         (url.scheme() == QLatin1String("https") ||
+                          (url.scheme() == QLatin1String("http") && !host.isNull() && host.isLoopback())),
+                     qPrintable(text));
+        }
     }
 
     void goodDownloadWaitsWhileInUse()
@@ -210,7 +346,7 @@ private slots:
         QFile leftover(rig.dir.filePath(QStringLiteral(".Marlowfin.AppImage.update-abc123")));
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
-        rig.serve(feed(1, rig.signer.sign("x")), QByteArray());
+        rig.serve(feed(1, rig.signer.sign(statement("x"))), QByteArray());
         rig.check(false);
         QCOMPARE(rig.files(), QStringList{QStringLiteral("Marlowfin.AppImage")});
     }
@@ -241,7 +377,8 @@ private slots:
     {
         QFETCH(QString, version);
         Rig rig;
-        rig.network.bodies.insert(kFeed, feed(rig.update.size(), rig.signer.sign(rig.update), version));
+        rig.network.bodies.insert(
+            kFeed, feed(rig.update.size(), rig.signer.sign(statement(rig.update, version)), version));
         rig.check();
         QCOMPARE(rig.updater->note(), QStringLiteral("Marlowfin is up to date."));
         QVERIFY(!rig.network.asked.contains(kDownload));

@@ -46,6 +46,17 @@ private slots:
                                   << "";
         QTest::newRow("names without values") << "marlowfin-menubar://auth?code&state" << false << ""
                                               << "";
+        QTest::newRow("trailing slash") << "marlowfin-menubar://auth/?code=c1&state=s1" << true << "c1"
+                                        << "s1";
+        // Only the sign-in's own link carries a code.
+        QTest::newRow("another scheme") << "https://auth?code=c1&state=s1" << false << ""
+                                        << "";
+        QTest::newRow("another host") << "marlowfin-menubar://settings?code=c1&state=s1" << false << ""
+                                      << "";
+        QTest::newRow("a path") << "marlowfin-menubar://auth/other?code=c1&state=s1" << false << ""
+                                << "";
+        QTest::newRow("user info") << "marlowfin-menubar://x@auth?code=c1&state=s1" << false << ""
+                                   << "";
     }
 
     void fromUrl()

@@ -12,6 +12,19 @@ const StatusReport shown{QStringLiteral("$2.4k ($310/8) 3.21x"),
 const StatusReport failing{QStringLiteral("$2.4k"), QStringLiteral("Acme"), QStringLiteral("error"),
                            QStringLiteral("Couldn't reach the service")};
 
+// No controls (line breaks only where `breaks` allows) and no bidirectional overrides.
+bool inert(const QString &text, bool breaks = false)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' && breaks) continue;
+        if (u < 0x20 || (u >= 0x7f && u <= 0x9f) || (u >= 0x202a && u <= 0x202e) ||
+            (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class tst_StatusFormat : public QObject {
@@ -55,6 +68,33 @@ private slots:
         QVERIFY(parsed);
         QCOMPARE(parsed->text(report), text);
         QVERIFY(!parsed->text(report).contains(QLatin1Char('\n')));
+    }
+
+    // The service's texts reach terminals and bars: whatever they hold, every format gives one line
+    // without controls, and JSON values that decode to none (a tooltip keeps its line breaks).
+    void hostileTextStaysInert_data()
+    {
+        QTest::addColumn<QString>("format");
+        for (const QString &name : StatusFormat::names())
+            QTest::newRow(qPrintable(name)) << name;
+    }
+
+    void hostileTextStaysInert()
+    {
+        QFETCH(QString, format);
+        const StatusReport hostile{
+            QStringLiteral("\x1b]0;owned\x07$2.4k\r\x1b[2K\u009b31m\u202egnp.exe\u2028x\tz\x7f"),
+            QStringLiteral("Acme\x1b[8m\nLast 7 days\u2066\u0085"), QStringLiteral("ok\x1b[0m"),
+            QStringLiteral("e\x00rr\u202d")};
+        const QString text = StatusFormat::parse(format)->text(hostile);
+        QVERIFY2(inert(text), qPrintable(text));
+        if (format == QLatin1String("plain"))
+            QCOMPARE(text, QStringLiteral("]0;owned$2.4k [2K31mgnp.exe x z"));
+        const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            QVERIFY2(inert(it.value().toString(),
+                           it.key() == QLatin1String("tooltip") || it.key() == QLatin1String("error")),
+                     qPrintable(it.key()));
     }
 
     void unknownNames()

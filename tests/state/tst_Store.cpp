@@ -1,8 +1,10 @@
+#include "../support/UrlSamples.h"
 #include "BuildConfig.h"
 #include "backend/Keychain.h"
 #include "state/Store.h"
 
 #include <QCoroTask>
+#include <QHostAddress>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -360,8 +362,9 @@ private slots:
         QTest::newRow("https, scheme in capitals") << "HTTPS://eu.marlowfin.example" << true;
         QTest::newRow("http to 127.0.0.1") << "http://127.0.0.1:8080" << true;
         QTest::newRow("http to elsewhere in 127/8") << "http://127.8.9.10" << true;
-        QTest::newRow("http to localhost") << "http://localhost:3000" << true;
-        QTest::newRow("http to LOCALHOST") << "http://LOCALHOST" << true;
+        // A name goes wherever the resolver or a hosts file says.
+        QTest::newRow("http to localhost") << "http://localhost:3000" << false;
+        QTest::newRow("http to LOCALHOST") << "http://LOCALHOST" << false;
         QTest::newRow("http to ::1") << "http://[::1]:8080" << true;
         QTest::newRow("empty, back to the built-in one") << "" << true;
         QTest::newRow("http to a name") << "http://app.example.com" << false;
@@ -371,6 +374,20 @@ private slots:
         QTest::newRow("ftp to 127.0.0.1") << "ftp://127.0.0.1" << false;
         QTest::newRow("not an address") << "not a url" << false;
         QTest::newRow("no host") << "https://" << false;
+    }
+
+    // Whatever the text, an address the Store takes is https, or plain http to a literal loopback address.
+    void serverURLProperty()
+    {
+        for (const QString &url : UrlSamples::around(QStringLiteral("eu.marlowfin.example"))) {
+            if (Store::serverURLProblem(url) || url.isEmpty()) continue;
+            const QUrl parsed(url, QUrl::StrictMode);
+            const QHostAddress host(parsed.host());
+            QVERIFY2(!parsed.host().isEmpty() &&
+                         (parsed.scheme() == QLatin1String("https") ||
+                          (parsed.scheme() == QLatin1String("http") && !host.isNull() && host.isLoopback())),
+                     qPrintable(url));
+        }
     }
 
     void serverURLMustBeSecure()

@@ -159,7 +159,7 @@ private slots:
         const QUrl page = rig->browser.opened.last();
         const QString state = QUrlQuery(page).queryItemValue(QStringLiteral("state"));
         const QString code = sandbox->mintCode(QUrlQuery(page).queryItemValue(QStringLiteral("challenge")));
-        QUrl callback(QStringLiteral("marlowfin-menubar://anything/else"));
+        QUrl callback(QStringLiteral("marlowfin-menubar://auth"));
         callback.setQuery(
             QString(query).replace(QStringLiteral("%1"), state).replace(QStringLiteral("%2"), code));
         QCoro::waitFor(rig->store->handleCallback(callback));

@@ -1,8 +1,10 @@
+#include "../support/UrlSamples.h"
 #include "LogoHost.h"
 #include "views/ImageCache.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
+#include <QHostAddress>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -203,9 +205,16 @@ private slots:
         QTest::newRow("http elsewhere") << web << "http://cdn.example.net/a.png" << R::Refused;
         QTest::newRow("service host downgraded to http")
             << web << "http://app.marlowfin.example/a.png" << R::Refused;
-        QTest::newRow("http on this computer") << web << "http://127.0.0.1:9000/a.png" << R::Foreign;
-        QTest::newRow("http to localhost") << web << "http://localhost:9000/a.png" << R::Foreign;
-        QTest::newRow("http to IPv6 loopback") << web << "http://[::1]:9000/a.png" << R::Foreign;
+        // Plain http to this computer only for a service that is on this computer too (the sandbox), and
+        // only by a literal loopback address.
+        const QString sandbox = QStringLiteral("http://127.0.0.1:8080");
+        QTest::newRow("http on this computer") << web << "http://127.0.0.1:9000/a.png" << R::Refused;
+        QTest::newRow("http to IPv6 loopback") << web << "http://[::1]:9000/a.png" << R::Refused;
+        QTest::newRow("sandbox: http on this computer")
+            << sandbox << "http://127.0.0.1:9000/a.png" << R::Foreign;
+        QTest::newRow("sandbox: http to IPv6 loopback") << sandbox << "http://[::1]:9000/a.png" << R::Foreign;
+        QTest::newRow("sandbox: http to localhost") << sandbox << "http://localhost:9000/a.png" << R::Refused;
+        QTest::newRow("sandbox: http elsewhere") << sandbox << "http://cdn.example.net/a.png" << R::Refused;
         QTest::newRow("http on the local network") << web << "http://192.168.1.20/a.png" << R::Refused;
         QTest::newRow("credentials in the address")
             << web << "https://user:pw@cdn.example.net/a.png" << R::Refused;
@@ -228,6 +237,41 @@ private slots:
         QVERIFY(!run(cache.load(QUrl(url))));
         QCOMPARE(withLogin.asked.size(), route == ImageCache::Route::Service ? 1 : 0);
         QCOMPARE(withoutLogin.asked.size(), route == ImageCache::Route::Foreign ? 1 : 0);
+    }
+
+    // Whatever the address, the login goes only to the service's own origin, and plain http only to a
+    // literal loopback address while the service is on one too.
+    void routesStayWhereAllowed_data()
+    {
+        QTest::addColumn<QUrl>("service");
+        QTest::newRow("web") << QUrl(QStringLiteral("https://app.marlowfin.example"));
+        QTest::newRow("sandbox") << QUrl(QStringLiteral("http://127.0.0.1:8080"));
+    }
+
+    void routesStayWhereAllowed()
+    {
+        QFETCH(QUrl, service);
+        const auto literalLoopback = [](const QString &host) {
+            const QHostAddress address(host);
+            return !address.isNull() && address.isLoopback();
+        };
+        for (const QString &text : UrlSamples::around(service.host())) {
+            const QUrl url(text);
+            const ImageCache::Route route = ImageCache::route(url, service);
+            const QString shown = text + QStringLiteral(" -> ") + QString::number(int(route));
+            if (route == ImageCache::Route::Refused) continue;
+            QVERIFY2(url.userInfo().isEmpty(), qPrintable(shown));
+            if (route == ImageCache::Route::Service)
+                QVERIFY2(url.scheme() == service.scheme() &&
+                             url.host().compare(service.host(), Qt::CaseInsensitive) == 0 &&
+                             url.port(url.scheme() == QLatin1String("https") ? 443 : 80) == service.port(443),
+                         qPrintable(shown));
+            else
+                QVERIFY2(url.scheme() == QLatin1String("https") ||
+                             (url.scheme() == QLatin1String("http") && literalLoopback(url.host()) &&
+                              literalLoopback(service.host())),
+                         qPrintable(shown));
+        }
     }
 
     // The login cookie stays with the service: another host's logo goes out without it, also when
