@@ -58,6 +58,18 @@ class tst_SessionRaces : public QObject {
         QTRY_VERIFY(!rig.store->loading());
     }
 
+    // The browser sign-in, with the refresh it starts left running.
+    void signInWithoutWaiting(Rig &rig, const QString &userId = {})
+    {
+        rig.store->signIn();
+        const QUrlQuery query(rig.browser.opened.last());
+        const QString code = sandbox->mintCode(query.queryItemValue(QStringLiteral("challenge")), userId);
+        QUrl callback(Store::callbackURL);
+        callback.setQuery(
+            QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
+        rig.store->handleCallback(callback);
+    }
+
     static QStringList workspaceIds(const Store &store)
     {
         QStringList ids;
@@ -212,15 +224,7 @@ private slots:
         QTRY_VERIFY(snapshotFetches(sandbox->requests(QStringLiteral("/api/snapshot/"))) > 0);
         QCoro::waitFor(rig.store->disconnect());
 
-        rig.store->signIn();
-        const QUrl page = rig.browser.opened.last();
-        const QUrlQuery query(page);
-        const QString code =
-            sandbox->mintCode(query.queryItemValue(QStringLiteral("challenge")), QStringLiteral("usr_sam"));
-        QUrl callback(Store::callbackURL);
-        callback.setQuery(
-            QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
-        rig.store->handleCallback(callback);
+        signInWithoutWaiting(rig, QStringLiteral("usr_sam"));
         QTRY_VERIFY(rig.store->connected());
         releaseInto(*sandbox, rig);
 
@@ -333,14 +337,7 @@ private slots:
             QVERIFY(!rig.settings.contains(QStringLiteral("lastUser")));
         } else {
             QVERIFY(!rig.store->connected());
-            rig.store->signIn();
-            const QUrl page = rig.browser.opened.last();
-            const QUrlQuery query(page);
-            const QString code = sandbox->mintCode(query.queryItemValue(QStringLiteral("challenge")));
-            QUrl callback(Store::callbackURL);
-            callback.setQuery(
-                QStringLiteral("code=%1&state=%2").arg(code, query.queryItemValue(QStringLiteral("state"))));
-            rig.store->handleCallback(callback);
+            signInWithoutWaiting(rig);
             QTRY_VERIFY(rig.store->connected());
             releaseInto(*sandbox, rig);
             QVERIFY(rig.restored());

@@ -1,4 +1,6 @@
 #include "SandboxProcess.h"
+#include "state/Store.h"
+#include "views/AppState.h"
 #include "views/ImageCache.h"
 #include "views/RemoteImage.h"
 #include "views/Symbols.h"
@@ -9,7 +11,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -21,6 +25,11 @@ class tst_SourceMark : public QObject {
     Q_OBJECT
 
     SandboxProcess m_sandbox;
+    // The service on this computer: logos from the sandbox's own address are the service's.
+    QTemporaryDir m_dir;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<AppState> m_state;
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
 
@@ -50,7 +59,14 @@ private slots:
     {
         QVERIFY2(m_sandbox.isRunning(), qPrintable(m_sandbox.errorString()));
         m_engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        m_settings = std::make_unique<QSettings>(m_dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        m_settings->setValue(QStringLiteral("serverURL"), m_sandbox.baseUrl().toString());
+        m_store = std::make_unique<Store>(Store::Services{m_settings.get()});
+        m_state = std::make_unique<AppState>(*m_store);
+        AppState::setShared(m_state.get());
     }
+
+    void cleanupTestCase() { AppState::setShared(nullptr); }
 
     void init()
     {
