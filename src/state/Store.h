@@ -339,9 +339,6 @@ public:
     void prefetch();
     static Payload withTable(Payload payload, const std::optional<SourcesTablePayload> &table);
     int switches() const { return m_switches; }
-    // Advanced whenever the signed-in user or the server changes: what was asked under an older
-    // session changes nothing when it answers.
-    int session() const { return m_session; }
     // A sign-out whose deletion of the saved login has not been confirmed yet: until it is, the next
     // launch restores no login.
     bool signOutPending() const;
@@ -471,6 +468,8 @@ private:
     std::optional<Pending> m_pending;
     QTimer *m_timer = nullptr;
     int m_switches = 0;
+    // Advanced whenever the signed-in user or the server changes: what was asked under an older
+    // session changes nothing when it answers.
     int m_session = 0;
     int m_chartSaving = 0; // chart saves waiting for the service
     int m_chartSaves = 0;
