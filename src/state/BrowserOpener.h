@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QUrl>
+#include <functional>
 
 // Opens pages in the user's default browser (sign-in, the web dashboard).
 class BrowserOpener {
 public:
+    using Failed = std::function<void()>;
+
     virtual ~BrowserOpener() = default;
-    // False when no browser could be started.
-    virtual bool open(const QUrl &url) = 0;
+    // Hands the page to a browser. `failed` runs, possibly later, when none could open it.
+    virtual void open(const QUrl &url, Failed failed = {}) = 0;
 };

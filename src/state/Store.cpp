@@ -196,6 +196,10 @@ void Store::setError(const std::optional<QString> &error)
 {
     assign(m_error, error, &Store::errorChanged);
 }
+void Store::setSignInLink(const QUrl &link)
+{
+    assign(m_signInLink, link, &Store::signInLinkChanged);
+}
 void Store::setUpdatedAt(const std::optional<QDateTime> &at)
 {
     assign(m_updatedAt, at, &Store::updatedAtChanged);
@@ -311,6 +315,7 @@ void Store::setServerURL(const QString &url)
     if (baseURL() == before) return;
     // The login and a sign-in on their way belong to the server before: neither carries over.
     m_pending.reset();
+    setSignInLink(QUrl());
     if (m_user)
         signOutOf(before);
     else

@@ -48,6 +48,8 @@ class Store : public QObject {
     Q_PROPERTY(std::optional<QString> activeWorkspaceId READ activeWorkspaceId NOTIFY activeWorkspaceIdChanged)
     Q_PROPERTY(std::optional<Payload> payload READ payload NOTIFY payloadChanged)
     Q_PROPERTY(std::optional<QString> error READ error NOTIFY errorChanged)
+    // The sign-in page, while no browser could be opened for it: the user copies it into one.
+    Q_PROPERTY(QUrl signInLink READ signInLink NOTIFY signInLinkChanged)
     Q_PROPERTY(std::optional<QDateTime> updatedAt READ updatedAt NOTIFY updatedAtChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool budgetProgress READ budgetProgress NOTIFY budgetProgressChanged)
@@ -181,6 +183,7 @@ public:
     void setPayload(const std::optional<Payload> &payload);
     const std::optional<QString> &error() const { return m_error; }
     void setError(const std::optional<QString> &error);
+    void setSignInLink(const QUrl &link);
     const std::optional<QDateTime> &updatedAt() const { return m_updatedAt; }
     void setUpdatedAt(const std::optional<QDateTime> &at);
     bool loading() const { return m_loading; }
@@ -326,6 +329,7 @@ public:
     QCoro::Task<UserCheck> checkUser();
     void startAlerts();
     const std::optional<Pending> &pending() const { return m_pending; }
+    const QUrl &signInLink() const { return m_signInLink; }
 
     // Refresh engine
     QCoro::Task<void> restore();
@@ -362,6 +366,7 @@ signals:
     void activeWorkspaceIdChanged();
     void payloadChanged();
     void errorChanged();
+    void signInLinkChanged();
     void updatedAtChanged();
     void loadingChanged();
     void budgetProgressChanged();
@@ -466,6 +471,7 @@ private:
     QSet<QString> m_listsLoaded;
     std::optional<QDateTime> m_listsAt;
     std::optional<Pending> m_pending;
+    QUrl m_signInLink;
     QTimer *m_timer = nullptr;
     int m_switches = 0;
     // Advanced whenever the signed-in user or the server changes: what was asked under an older

@@ -45,7 +45,13 @@ void Store::signIn()
     page.setQuery(query);
 
     setError(std::nullopt);
-    if (m_services.browser) m_services.browser->open(page);
+    setSignInLink(QUrl());
+    if (!m_services.browser) return;
+    const QPointer<Store> self(this);
+    m_services.browser->open(page, [self, state, page] {
+        // Only while this sign-in is still the one waiting.
+        if (self && self->m_pending && self->m_pending->state == state) self->setSignInLink(page);
+    });
 }
 
 QCoro::Task<void> Store::handleCallback(QUrl url)
@@ -55,6 +61,7 @@ QCoro::Task<void> Store::handleCallback(QUrl url)
     // A link with another state belongs to another sign-in (the demo's, say): not ours to answer.
     if (!callback || callback->state != m_pending->state) co_return;
     // A code that turns up long after is as likely someone else's doing as the user's.
+    setSignInLink(QUrl());
     if (m_pending->started.secsTo(now()) > signInLifetimeSeconds) {
         m_pending.reset();
         setError(signInExpired);

@@ -2,7 +2,9 @@
 
 #include "state/Store.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJSEngine>
 
 namespace {
@@ -18,6 +20,7 @@ AppState::AppState(Store &store, QObject *parent) : QObject(parent), m_store(sto
     connect(&store, &Store::loadingChanged, this, &AppState::loadingChanged);
     connect(&store, &Store::titleChanged, this, &AppState::titleChanged);
     connect(&store, &Store::errorChanged, this, &AppState::errorChanged);
+    connect(&store, &Store::signInLinkChanged, this, &AppState::signInLinkChanged);
     connect(&store, &Store::payloadChanged, this, &AppState::linesChanged);
     connect(&store, &Store::hideDataChanged, this, &AppState::hideDataChanged);
     connect(&store, &Store::updatedAtChanged, this, &AppState::updatedAtChanged);
@@ -61,6 +64,10 @@ QString AppState::error() const
 {
     return m_store.error().value_or(QString());
 }
+QString AppState::signInLink() const
+{
+    return m_store.signInLink().toString(QUrl::FullyEncoded);
+}
 QStringList AppState::lines() const
 {
     return m_store.lines();
@@ -85,6 +92,11 @@ QDateTime AppState::updatedAt() const
 void AppState::signIn()
 {
     m_store.signIn();
+}
+
+void AppState::copySignInLink()
+{
+    if (auto *clipboard = QGuiApplication::clipboard()) clipboard->setText(signInLink());
 }
 
 void AppState::signOut()

@@ -22,6 +22,7 @@ class AppState : public QObject {
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    Q_PROPERTY(QString signInLink READ signInLink NOTIFY signInLinkChanged)
     Q_PROPERTY(QStringList lines READ lines NOTIFY linesChanged)
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY connectedChanged)
     Q_PROPERTY(bool hideData READ hideData WRITE setHideData NOTIFY hideDataChanged)
@@ -42,6 +43,7 @@ public:
     bool loading() const;
     QString title() const;
     QString error() const;
+    QString signInLink() const;
     QStringList lines() const;
     QString userEmail() const;
     bool hideData() const;
@@ -49,6 +51,7 @@ public:
     QDateTime updatedAt() const;
 
     Q_INVOKABLE void signIn();
+    Q_INVOKABLE void copySignInLink();
     Q_INVOKABLE void signOut();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void quit();
@@ -63,6 +66,7 @@ signals:
     void loadingChanged();
     void titleChanged();
     void errorChanged();
+    void signInLinkChanged();
     void linesChanged();
     void hideDataChanged();
     void updatedAtChanged();

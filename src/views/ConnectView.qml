@@ -58,6 +58,38 @@ ColumnLayout {
                 text: "Sign in with browser"
                 onClicked: AppState.signIn()
             }
+            // No browser could be started: the page is still one paste away.
+            ColumnLayout {
+                objectName: "signInLinkBox"
+                Layout.fillWidth: true
+                visible: AppState.signInLink !== ""
+                spacing: 6
+                Text {
+                    Layout.fillWidth: true
+                    text: "No browser could be opened. Open this link in a browser to sign in:"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 11
+                    color: Theme.foreground
+                    wrapMode: Text.Wrap
+                }
+                TextEdit {
+                    objectName: "signInLink"
+                    Layout.fillWidth: true
+                    text: AppState.signInLink
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 10
+                    color: Theme.muted
+                }
+                PillButton {
+                    objectName: "copySignInLinkButton"
+                    text: "Copy link"
+                    onClicked: AppState.copySignInLink()
+                }
+            }
         }
     }
 

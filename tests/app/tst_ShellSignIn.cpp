@@ -16,6 +16,7 @@
 #include "state/Store.h"
 #include "views/AppState.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,18 +134,37 @@ class tst_ShellSignIn : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(popup()));
     }
 
-    // "Sign in with browser", the service's page, and the link handed over by a second launch.
-    void signInThroughTheService()
+    // "Sign in with browser", the service's page, and the link handed over by a second launch. Without
+    // a browser, the user copies the page's link from the popup into one.
+    void signInThroughTheService(bool withoutBrowser = false)
     {
         QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("connectView")));
         QQuickItem *button = nullptr;
         QTRY_VERIFY((button = findItem(popup()->contentItem(), QStringLiteral("signInButton"))));
         QTRY_VERIFY(shownOpacity(button) == 1);
         const qsizetype opened = m_browser.opened.size();
+        m_browser.fails = withoutBrowser;
         click(popup(), button);
+        m_browser.fails = false;
         QTRY_COMPARE(m_browser.opened.size(), opened + 1);
         const QUrl page = m_browser.opened.last();
         QCOMPARE(page.path(), QStringLiteral("/native-auth"));
+        if (withoutBrowser) {
+            QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("signInLinkBox")));
+            QVERIFY(shownTexts(popup()).contains(
+                QStringLiteral("No browser could be opened. Open this link in a browser to sign in:")));
+            QQuickItem *link = findItem(popup()->contentItem(), QStringLiteral("signInLink"));
+            QVERIFY(link);
+            QCOMPARE(QUrl(link->property("text").toString()), page);
+            QQuickItem *copy = findItem(popup()->contentItem(), QStringLiteral("copySignInLinkButton"));
+            QVERIFY(copy);
+            QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size())
+                            .contains(copy->mapRectToScene(QRectF(0, 0, copy->width(), copy->height()))));
+            click(popup(), copy);
+            QTRY_COMPARE(QUrl(QGuiApplication::clipboard()->text()), page);
+        } else {
+            QVERIFY(!findItem(popup()->contentItem(), QStringLiteral("signInLinkBox")));
+        }
 
         // The user continues on the page; the service sends the browser back to the app's link.
         const SandboxProcess::Response shown = m_sandbox.request("GET", page.path() + u'?' + page.query());
@@ -169,6 +189,7 @@ class tst_ShellSignIn : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(m_store->connected(), 15000);
+        QVERIFY(m_store->signInLink().isEmpty());
     }
 
     // The dashboard page shows the payload's figures, readable inside the window.
@@ -314,7 +335,7 @@ private slots:
         QTRY_VERIFY(shownTexts(popup()).contains(QStringLiteral("Sign in with browser")));
         QVERIFY(popup()->isVisible());
 
-        signInThroughTheService();
+        signInThroughTheService(true);
         if (QTest::currentTestFailed()) return;
         seeTheFigures();
         if (QTest::currentTestFailed()) return;

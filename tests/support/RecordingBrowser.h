@@ -5,13 +5,14 @@
 #include <QList>
 #include <QUrl>
 
-// A browser that only notes what it was asked to open.
+// A browser that only notes what it was asked to open; with `fails` set, as a desktop without one.
 class RecordingBrowser : public BrowserOpener {
 public:
-    bool open(const QUrl &url) override
+    void open(const QUrl &url, Failed failed = {}) override
     {
         opened.append(url);
-        return true;
+        if (fails && failed) failed();
     }
     QList<QUrl> opened;
+    bool fails = false;
 };
