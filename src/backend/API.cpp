@@ -95,7 +95,11 @@ QCoro::Task<QByteArray> API::send(QNetworkRequest request, QByteArray verb, QByt
 {
     auto performTask = ServiceRequest::perform(m_network, request, verb, body, "request", m_limits);
     const ServiceRequest::Response response = co_await performTask;
-    if (response.status < 200 || response.status > 299) throw errorFor(response.status, response.body);
+    if (response.status < 200 || response.status > 299) {
+        APIError error = errorFor(response.status, response.body);
+        error.withoutLogin = response.withoutLogin;
+        throw error;
+    }
     co_return response.body;
 }
 

@@ -8,6 +8,8 @@
 #include "records/TransportError.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
@@ -76,6 +78,7 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     auto *jar = qobject_cast<CookieJar *>(network->cookieJar());
     if (jar) co_await jar->ensureRestored();
     const bool withoutLogin = jar && jar->loginUnknown();
+    const bool noCookie = network->cookieJar() && network->cookieJar()->cookiesForUrl(request.url()).isEmpty();
 
     // Qt follows redirects to any host by default, which would hand the body (a sign-in code and its
     // verifier) to whatever address the answer names.
@@ -119,6 +122,7 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     // must not sign the user out.
     if (response.status == 401 && withoutLogin)
         throw TransportError(loginUnread, QNetworkReply::AuthenticationRequiredError);
+    response.withoutLogin = noCookie;
     response.body = reply->readAll();
     if (reply->hasRawHeader("ETag")) response.etag = reply->rawHeader("ETag");
     co_return response;

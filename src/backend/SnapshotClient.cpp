@@ -91,7 +91,7 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
 
     auto performTask = ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot", m_limits);
     const ServiceRequest::Response answer = co_await performTask;
-    Response response{answer.status, answer.body, std::nullopt};
+    Response response{answer.status, answer.body, std::nullopt, answer.withoutLogin};
     if (answer.etag) {
         QString etag = QString::fromLatin1(*answer.etag);
         if (etag.startsWith(QLatin1String("W/"))) etag.remove(0, 2);
@@ -133,7 +133,11 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
             continue;
         }
 
-        if (response.status == 401) throw APIError(QStringLiteral("Not signed in"), 401);
+        if (response.status == 401) {
+            APIError error(QStringLiteral("Not signed in"), 401);
+            error.withoutLogin = response.withoutLogin;
+            throw error;
+        }
         if (response.status == 404) throw SnapshotError::notFound();
         if (response.status != 200) throw SnapshotError::http(response.status);
 

@@ -259,7 +259,11 @@ void Store::showFailure(std::exception_ptr failure)
         std::rethrow_exception(failure);
     } catch (const CancellationError &) {
     } catch (const APIError &error) {
-        if (error.isUnauthorized())
+        // A login that ended with the last run (the demo keeps it in memory only) is no expiry: the
+        // remembered user is simply signed out.
+        if (error.isUnauthorized() && error.withoutLogin)
+            endSession();
+        else if (error.isUnauthorized())
             expireSession();
         else
             setError(error.description());

@@ -410,6 +410,29 @@ private slots:
         QCOMPARE(second->store->title(), QStringLiteral("Marlowfin"));
     }
 
+    // A login kept in memory only (the demo's) ends with the run: the next launch is signed out, not
+    // expired.
+    void loginGoneWithTheLastRunIsNoExpiry()
+    {
+        {
+            auto first = launch();
+            QVERIFY(signIn(*first));
+            first->settings.sync();
+        }
+        // The service's word on the user comes after the first refresh's answer, as it may.
+        QVERIFY(sandbox->injectFault({{"path", "/api/auth/me"}, {"mode", "delay"}, {"held", true}}) > 0);
+        sandbox->clearRequests();
+        auto second = launch();
+        QTRY_VERIFY(!sandbox->requests(QStringLiteral("/api/auth/me")).isEmpty());
+        QTRY_VERIFY(!second->store->connected());
+        sandbox->releaseHeld();
+        QVERIFY(second->restored());
+        QTRY_VERIFY(!second->store->loading());
+        QVERIFY(!second->store->connected());
+        QCOMPARE(second->store->error(), std::nullopt);
+        QCOMPARE(second->store->title(), QStringLiteral("Marlowfin"));
+    }
+
     void expiredLoginDuringRefresh()
     {
         auto rig = launch();
