@@ -8,6 +8,8 @@ class DesktopEntry {
 public:
     static inline const QString fileName = QStringLiteral("marlowfin-menubar.desktop");
     static inline const QString scheme = QStringLiteral("marlowfin-menubar");
+    // The icon the entry names; launchers find it in the user's icon theme beside the entry.
+    static inline const QString iconName = QStringLiteral("marlowfin-menubar");
 
     DesktopEntry(QString applicationsFolder, QString executable);
 
@@ -17,8 +19,8 @@ public:
     // The entry's text, starting `executable` with the URL as its argument.
     QString text() const;
 
-    // Writes the entry when it is missing or differs (an older build, another path). True when it
-    // wrote; false when the entry was already right or could not be written.
+    // Writes the entry, and the icon it names, when missing or different (an older build, another
+    // path). True when the entry was written; false when it was already right or could not be written.
     bool ensure(QString *error = nullptr) const;
 
     // Tells the desktop that this entry handles the scheme. Runs the freedesktop tools in the
@@ -26,6 +28,8 @@ public:
     void registerHandler() const;
 
     QString path() const;
+    // The icon's file under the data folder that holds the applications folder.
+    QString iconPath() const;
 
 private:
     QString m_folder;

@@ -168,7 +168,7 @@ private slots:
                                                    QFileDevice::ExeOwner));
 
         // The real profile: settings with a saved snapshot scope, a cached snapshot, the installed
-        // app's link handler and icon.
+        // app's link handler and icons.
         {
             QSettings real(config + QStringLiteral("/marlowfin/marlowfin-menubar.conf"),
                            QSettings::IniFormat);

@@ -69,6 +69,27 @@ private slots:
         QCOMPARE(read(build.path()), build.text());
     }
 
+    // Launchers show the icon the entry names: it lies in the user's theme beside the entry, as the
+    // package installs it.
+    void theIconTheEntryNamesComesWithIt()
+    {
+        QTemporaryDir dir;
+        const DesktopEntry entry(dir.filePath(QStringLiteral("share/applications")), QStringLiteral("/opt/m"));
+        QVERIFY(entry.ensure());
+        const QString named = entry.text().section(QStringLiteral("\nIcon="), 1).section(u'\n', 0, 0);
+        QCOMPARE(entry.iconPath(), dir.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/") + named +
+                                                QStringLiteral(".svg")));
+        QCOMPARE(read(entry.iconPath()), read(QStringLiteral(DATA_DIR "/marlowfin-menubar.svg")));
+        QVERIFY(!read(entry.iconPath()).isEmpty());
+
+        // A damaged icon is put right on the next start, though the entry itself is unchanged.
+        QFile icon(entry.iconPath());
+        QVERIFY(icon.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        icon.close();
+        QVERIFY(!entry.ensure());
+        QCOMPARE(read(entry.iconPath()), read(QStringLiteral(DATA_DIR "/marlowfin-menubar.svg")));
+    }
+
     void unwritableFolderReportsAnError()
     {
         QTemporaryDir dir;
