@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -12,7 +13,7 @@ class QSystemTrayIcon;
 class StatusNotifierItem;
 
 // The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
-// (registering again each time the watcher comes back); otherwise Qt's XEmbed tray icon stands in,
+// (registering again each time the watcher comes back or changes hands); otherwise Qt's XEmbed tray icon stands in,
 // with the status line as its tooltip.
 class StatusItem : public QObject {
     Q_OBJECT
@@ -22,6 +23,8 @@ public:
 
     static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
     static inline const QString menuPath = QStringLiteral("/MenuBar");
+    // GNOME Shell's own name: its AppIndicator extension serves the watcher from the same connection.
+    static inline const QString gnomeShellService = QStringLiteral("org.gnome.Shell");
 
     explicit StatusItem(QDBusConnection connection = QDBusConnection::sessionBus(),
                         QObject *parent = nullptr);
@@ -40,6 +43,8 @@ public:
     bool iconVisible() const;
     // Registered with a watcher, as opposed to using the fallback or nothing.
     bool registered() const { return m_registered; }
+    // The watcher is GNOME's AppIndicator extension, which opens any menu on a left click.
+    bool hostIsGnomeShell() const { return m_hostIsGnomeShell; }
     QString serviceName() const { return m_serviceName; }
     // Where the fallback icon sits on screen, when it is in use and the tray tells.
     QRect fallbackGeometry() const;
@@ -52,6 +57,7 @@ signals:
 
 private:
     void registerWithWatcher();
+    void identifyHost();
     void setRegistered(bool registered);
     void updateFallback();
     void updateIcon();
@@ -66,6 +72,8 @@ private:
     QString m_title;
     bool m_iconShown = true;
     bool m_hostDrawsLabel = false;
+    bool m_hostIsGnomeShell = false;
+    QElapsedTimer m_lastClick;
     QString m_iconThemePath;
     bool m_registered = false;
     bool m_installed = false;
