@@ -13,8 +13,8 @@ class QSystemTrayIcon;
 class StatusNotifierItem;
 
 // The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
-// (registering again each time the watcher comes back or changes hands); otherwise Qt's XEmbed tray icon stands in,
-// with the status line as its tooltip.
+// (registering again each time the watcher comes back or changes hands); otherwise Qt's XEmbed tray icon
+// stands in, with the status line as its tooltip.
 class StatusItem : public QObject {
     Q_OBJECT
 public:
@@ -43,8 +43,6 @@ public:
     bool iconVisible() const;
     // Registered with a watcher, as opposed to using the fallback or nothing.
     bool registered() const { return m_registered; }
-    // The watcher is GNOME's AppIndicator extension, which opens any menu on a left click.
-    bool hostIsGnomeShell() const { return m_hostIsGnomeShell; }
     QString serviceName() const { return m_serviceName; }
     // Where the fallback icon sits on screen, when it is in use and the tray tells.
     QRect fallbackGeometry() const;
@@ -72,6 +70,7 @@ private:
     QString m_title;
     bool m_iconShown = true;
     bool m_hostDrawsLabel = false;
+    // The watcher is GNOME's AppIndicator extension, which opens any menu on a left click.
     bool m_hostIsGnomeShell = false;
     QElapsedTimer m_lastClick;
     QString m_iconThemePath;

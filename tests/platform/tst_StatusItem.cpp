@@ -237,7 +237,6 @@ private slots:
         StatusItem item;
         item.install();
         QTRY_VERIFY(item.registered());
-        QCOMPARE(item.hostIsGnomeShell(), gnomeShell);
         QCOMPARE(host.itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), menu);
         QCOMPARE(host.itemProperty(QStringLiteral("ItemIsMenu")).toBool(), false);
 
@@ -259,7 +258,6 @@ private slots:
             FakeTrayHost host(gnomeShell ? QStringLiteral("gnome-shell") : QStringLiteral("kded"));
             QVERIFY(gnomeShell ? host.startAsGnomeShell() : host.start());
             QTRY_VERIFY(item.registered());
-            QCOMPARE(item.hostIsGnomeShell(), gnomeShell);
             QCOMPARE(host.itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
                      gnomeShell ? QStringLiteral("/") : StatusItem::menuPath);
             host.stop();
