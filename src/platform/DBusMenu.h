@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QStringList>
 
-// A flat, fixed menu served as com.canonical.dbusmenu, for tray hosts that open a menu on click
-// (GNOME's AppIndicator extension) or on right click.
+// A flat, fixed menu served as com.canonical.dbusmenu, for tray hosts that open it on right click
+// (KDE's, Xfce's, waybar's).
 class DBusMenu : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.canonical.dbusmenu")

@@ -9,9 +9,11 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -76,6 +78,13 @@ StatusItem::StatusItem(QDBusConnection connection, QObject *parent)
     m_hostDrawsLabel = TrayIcon::hostDrawsLabel(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
     updateIcon();
     connect(m_item, &StatusNotifierItem::activated, this, [this](QPoint position) {
+        // GNOME's extension sends each click of a double click; the second would close the popup again.
+        if (m_hostIsGnomeShell) {
+            if (m_lastClick.isValid() &&
+                m_lastClick.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval())
+                return;
+            m_lastClick.start();
+        }
         // Hosts that do not know where the click was send 0, 0.
         emit activated(position.isNull() ? QRect() : QRect(position, QSize(1, 1)));
     });
@@ -113,11 +122,16 @@ void StatusItem::install()
                                         QDBusConnection::ExportScriptableSignals);
         m_connection.registerService(m_serviceName);
 
-        m_watcher = new QDBusServiceWatcher(
-            watcherService, m_connection,
-            QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration, this);
-        connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &StatusItem::registerWithWatcher);
-        connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this] { setRegistered(false); });
+        // A new owner may be another desktop's host, which wants the item arranged differently.
+        m_watcher = new QDBusServiceWatcher(watcherService, m_connection,
+                                            QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
+                [this](const QString &, const QString &, const QString &owner) {
+                    if (owner.isEmpty())
+                        setRegistered(false);
+                    else
+                        registerWithWatcher();
+                });
         // With a watcher, the fallback waits for its answer: asking Qt whether a tray exists would
         // query the same watcher again, synchronously.
         if (m_connection.interface() && m_connection.interface()->isServiceRegistered(watcherService)) {
@@ -128,8 +142,24 @@ void StatusItem::install()
     updateFallback();
 }
 
+void StatusItem::identifyHost()
+{
+    QDBusConnectionInterface *bus = m_connection.interface();
+    const QString watcher = bus ? bus->serviceOwner(watcherService).value() : QString();
+    m_hostIsGnomeShell = !watcher.isEmpty() && watcher == bus->serviceOwner(gnomeShellService).value();
+    // That host opens a menu on a left click whenever there is one, whatever ItemIsMenu says. Without
+    // one, the click reaches Activate and so the popup, which offers Settings and Quit as well.
+    m_item->setMenu(QDBusObjectPath(m_hostIsGnomeShell ? QStringLiteral("/") : menuPath));
+    m_item->setActivateAnsweredCancelled(m_hostIsGnomeShell);
+    m_hostDrawsLabel =
+        m_hostIsGnomeShell || TrayIcon::hostDrawsLabel(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
+    updateIcon();
+}
+
 void StatusItem::registerWithWatcher()
 {
+    // The host reads the item's properties once it learns of it, so they are settled first.
+    identifyHost();
     QDBusMessage call =
         QDBusMessage::createMethodCall(watcherService, QStringLiteral("/StatusNotifierWatcher"),
                                        watcherService, QStringLiteral("RegisterStatusNotifierItem"));
@@ -211,7 +241,14 @@ void StatusItem::updateIcon()
 {
     // The XEmbed icon has nothing else to show, so it always keeps its image.
     if (!iconVisible()) {
-        m_item->setIcon({}, {}, {});
+        // Without any icon GNOME's extension draws its "loading" glyph in its place; a transparent one
+        // leaves the label alone.
+        static const QList<DBusImage> blank = [] {
+            QImage image(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            return QList<DBusImage>{DBusImage::fromImage(image)};
+        }();
+        m_item->setIcon({}, {}, blank);
         return;
     }
     // Which panel lies behind a StatusNotifierItem is the host's secret: the outlined glyph reads on both.

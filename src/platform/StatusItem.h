@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -12,8 +13,8 @@ class QSystemTrayIcon;
 class StatusNotifierItem;
 
 // The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
-// (registering again each time the watcher comes back); otherwise Qt's XEmbed tray icon stands in,
-// with the status line as its tooltip.
+// (registering again each time the watcher comes back or changes hands); otherwise Qt's XEmbed tray icon
+// stands in, with the status line as its tooltip.
 class StatusItem : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
 
     static inline const QString watcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
     static inline const QString menuPath = QStringLiteral("/MenuBar");
+    // GNOME Shell's own name: its AppIndicator extension serves the watcher from the same connection.
+    static inline const QString gnomeShellService = QStringLiteral("org.gnome.Shell");
 
     explicit StatusItem(QDBusConnection connection = QDBusConnection::sessionBus(),
                         QObject *parent = nullptr);
@@ -52,6 +55,7 @@ signals:
 
 private:
     void registerWithWatcher();
+    void identifyHost();
     void setRegistered(bool registered);
     void updateFallback();
     void updateIcon();
@@ -66,6 +70,9 @@ private:
     QString m_title;
     bool m_iconShown = true;
     bool m_hostDrawsLabel = false;
+    // The watcher is GNOME's AppIndicator extension, which opens any menu on a left click.
+    bool m_hostIsGnomeShell = false;
+    QElapsedTimer m_lastClick;
     QString m_iconThemePath;
     bool m_registered = false;
     bool m_installed = false;

@@ -39,9 +39,18 @@ void StatusNotifierItem::setIcon(const QString &name, const QString &themePath,
     emit NewIcon();
 }
 
+void StatusNotifierItem::setMenu(const QDBusObjectPath &menu)
+{
+    m_menu = menu;
+}
+
 // Every click opens or closes the popup, whichever button it was.
 void StatusNotifierItem::Activate(int x, int y)
 {
+    // G_IO_ERROR_CANCELLED is code 19 of GIO's error domain.
+    if (m_activateAnsweredCancelled && calledFromDBus())
+        sendErrorReply(QStringLiteral("org.gtk.GDBus.UnmappedGError.Quark._g_2dio_2derror_2dquark.Code19"),
+                       QStringLiteral("Handled; keep sending single clicks"));
     emit activated({x, y});
 }
 void StatusNotifierItem::SecondaryActivate(int x, int y)

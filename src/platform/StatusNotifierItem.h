@@ -3,6 +3,7 @@
 #include "platform/DBusImage.h"
 #include "platform/DBusToolTip.h"
 
+#include <QDBusContext>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QPoint>
@@ -10,7 +11,7 @@
 // The tray item as served over D-Bus (org.kde.StatusNotifierItem), with the Ayatana label that hosts
 // such as GNOME's AppIndicator extension draw beside the icon. Qt's own tray icon cannot carry text and
 // drops the click position, hence this one.
-class StatusNotifierItem : public QObject {
+class StatusNotifierItem : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.StatusNotifierItem")
     Q_PROPERTY(QString Category READ category)
@@ -58,6 +59,13 @@ public:
 
     // Each announces itself to the host only when the value changes.
     void setLabel(const QString &label);
+    // "/" tells hosts there is no menu.
+    void setMenu(const QDBusObjectPath &menu);
+    // GNOME's AppIndicator extension keeps sending single left clicks only while it has not seen an
+    // Activate succeed; after one, it wants a double click. Answering with GIO's "cancelled" (as GDBus
+    // maps it onto D-Bus) keeps it at one click and out of its log; the click is acted on all the same.
+    void setActivateAnsweredCancelled(bool cancelled) { m_activateAnsweredCancelled = cancelled; }
+
     // Hosts take the named icon from the theme (and the extra theme folder) where they find it, and
     // the pixmaps otherwise. No name and no pixmaps leave the item without an icon.
     void setIcon(const QString &name, const QString &themePath, const QList<DBusImage> &pixmaps);
@@ -88,4 +96,5 @@ private:
     QString m_iconName;
     QString m_iconThemePath;
     QList<DBusImage> m_icon;
+    bool m_activateAnsweredCancelled = false;
 };

@@ -24,9 +24,15 @@ bool FakeTrayHost::start()
     return m_connection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher"));
 }
 
+bool FakeTrayHost::startAsGnomeShell()
+{
+    return m_connection.registerService(QStringLiteral("org.gnome.Shell")) && start();
+}
+
 void FakeTrayHost::stop()
 {
     m_connection.unregisterService(QStringLiteral("org.kde.StatusNotifierWatcher"));
+    m_connection.unregisterService(QStringLiteral("org.gnome.Shell"));
 }
 
 void FakeTrayHost::RegisterStatusNotifierItem(const QString &service)

@@ -19,6 +19,8 @@ public:
     ~FakeTrayHost() override;
 
     bool start();
+    // As GNOME's AppIndicator extension runs it: from gnome-shell's own connection.
+    bool startAsGnomeShell();
     void stop();
 
     QStringList items() const { return registrations; }

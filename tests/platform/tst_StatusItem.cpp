@@ -11,6 +11,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace {
+
+// Whether any pixel of the item's pixmaps is not fully transparent (ARGB, alpha first).
+bool drawsSomething(const QList<DBusImage> &images)
+{
+    for (const DBusImage &image : images)
+        for (qsizetype i = 0; i < image.pixels.size(); i += 4)
+            if (image.pixels.at(i) != 0) return true;
+    return false;
+}
+
+} // namespace
+
 class tst_StatusItem : public QObject {
     Q_OBJECT
 
@@ -100,23 +113,28 @@ private slots:
     }
 
     // "Show icon" off leaves the label alone only where the host draws it; elsewhere the item would be
-    // blank, so the icon stays.
+    // blank, so the icon stays. Hidden, the icon is one transparent pixel: GNOME's extension draws its
+    // "loading" glyph for an item without any icon.
     void iconStaysUnlessTheHostDrawsTheLabel_data()
     {
         QTest::addColumn<QString>("desktop");
+        QTest::addColumn<bool>("gnomeShell");
         QTest::addColumn<bool>("iconWithout");
-        QTest::newRow("GNOME") << "ubuntu:GNOME" << false;
-        QTest::newRow("KDE") << "KDE" << true;
-        QTest::newRow("unknown desktop") << "" << true;
+        QTest::newRow("GNOME") << "ubuntu:GNOME" << true << false;
+        QTest::newRow("GNOME Shell's host, desktop unnamed") << "" << true << false;
+        QTest::newRow("desktop named GNOME, another host") << "GNOME" << false << false;
+        QTest::newRow("KDE") << "KDE" << false << true;
+        QTest::newRow("unknown desktop") << "" << false << true;
     }
     void iconStaysUnlessTheHostDrawsTheLabel()
     {
         QFETCH(QString, desktop);
+        QFETCH(bool, gnomeShell);
         QFETCH(bool, iconWithout);
         qputenv("XDG_CURRENT_DESKTOP", desktop.toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("XDG_CURRENT_DESKTOP"); });
         FakeTrayHost host;
-        QVERIFY(host.start());
+        QVERIFY(gnomeShell ? host.startAsGnomeShell() : host.start());
         StatusItem item;
         item.install();
         item.setTitle(QStringLiteral("$2.4k"));
@@ -124,17 +142,20 @@ private slots:
         const auto pixmaps = [&host] {
             return qdbus_cast<QList<DBusImage>>(host.itemProperty(QStringLiteral("IconPixmap")));
         };
-        QVERIFY(!pixmaps().isEmpty());
+        QVERIFY(drawsSomething(pixmaps()));
         QVERIFY(item.iconVisible());
 
         item.setIconShown(false);
         QCOMPARE(item.iconVisible(), iconWithout);
-        QCOMPARE(!pixmaps().isEmpty(), iconWithout);
+        QCOMPARE(drawsSomething(pixmaps()), iconWithout);
+        QVERIFY(!pixmaps().isEmpty());
+        if (!iconWithout) QCOMPARE(host.itemProperty(QStringLiteral("IconName")).toString(), QString());
+        QCOMPARE(host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(), "$2.4k");
         // Nothing to show in the label: the icon comes back.
         item.setTitle(QString());
-        QVERIFY(!pixmaps().isEmpty());
+        QVERIFY(drawsSomething(pixmaps()));
         item.setIconShown(true);
-        QVERIFY(!pixmaps().isEmpty());
+        QVERIFY(drawsSomething(pixmaps()));
     }
 
     // Where the symbolic icon is installed, hosts get its name and folder to draw it in the panel's colour.
@@ -189,6 +210,59 @@ private slots:
         QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
         QTRY_COMPARE(activated.count(), 1);
         QCOMPARE(activated.first().first().toRect(), anchor);
+    }
+
+    // GNOME's AppIndicator extension opens any exported menu on a left click and calls Activate only
+    // without one; it keeps sending single clicks only while no Activate has succeeded, and sends each
+    // click of a double click. Other hosts honour ItemIsMenu and keep the menu for the right click.
+    void leftClickReachesThePopupOnEveryHost_data()
+    {
+        QTest::addColumn<bool>("gnomeShell");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("activateAnswer");
+        QTest::addColumn<int>("opensForTwoQuickClicks");
+        QTest::newRow("GNOME Shell's extension")
+            << true << "/"
+            << "org.gtk.GDBus.UnmappedGError.Quark._g_2dio_2derror_2dquark.Code19" << 1;
+        QTest::newRow("other hosts") << false << StatusItem::menuPath << QString() << 2;
+    }
+    void leftClickReachesThePopupOnEveryHost()
+    {
+        QFETCH(bool, gnomeShell);
+        QFETCH(QString, menu);
+        QFETCH(QString, activateAnswer);
+        QFETCH(int, opensForTwoQuickClicks);
+        FakeTrayHost host;
+        QVERIFY(gnomeShell ? host.startAsGnomeShell() : host.start());
+        StatusItem item;
+        item.install();
+        QTRY_VERIFY(item.registered());
+        QCOMPARE(host.itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(), menu);
+        QCOMPARE(host.itemProperty(QStringLiteral("ItemIsMenu")).toBool(), false);
+
+        // A double click: the second click comes well inside the double-click interval.
+        QSignalSpy activated(&item, &StatusItem::activated);
+        const QDBusMessage reply = host.callItem(QStringLiteral("Activate"), {1500, 12});
+        QCOMPARE(reply.errorName(), activateAnswer);
+        host.callItem(QStringLiteral("Activate"), {1500, 12});
+        QTRY_COMPARE(activated.count(), opensForTwoQuickClicks);
+        QCOMPARE(activated.first().first().toRect(), QRect(1500, 12, 1, 1));
+    }
+
+    // A watcher that comes back may belong to another desktop's host.
+    void menuFollowsTheWatchersOwner()
+    {
+        StatusItem item;
+        item.install();
+        for (const bool gnomeShell : {true, false, true}) {
+            FakeTrayHost host(gnomeShell ? QStringLiteral("gnome-shell") : QStringLiteral("kded"));
+            QVERIFY(gnomeShell ? host.startAsGnomeShell() : host.start());
+            QTRY_VERIFY(item.registered());
+            QCOMPARE(host.itemProperty(QStringLiteral("Menu")).value<QDBusObjectPath>().path(),
+                     gnomeShell ? QStringLiteral("/") : StatusItem::menuPath);
+            host.stop();
+            QTRY_VERIFY(!item.registered());
+        }
     }
 
     void menuOffersTheShellsActions_data()
