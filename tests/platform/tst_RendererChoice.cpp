@@ -15,23 +15,15 @@ private slots:
         QTest::addColumn<QString>("alwaysSoftware");
         QTest::addColumn<QString>("galliumDriver");
         QTest::addColumn<bool>("software");
-        QTest::newRow("a graphics card on a desktop") << true << true << ""
-                                                      << "" << false;
-        QTest::newRow("no render device (a virtual machine, a container)") << false << true << ""
-                                                                           << "" << true;
+        QTest::newRow("a graphics card on a desktop") << true << true << "" << "" << false;
+        QTest::newRow("no render device (a virtual machine, a container)") << false << true << "" << "" << true;
         // Xvfb and remote X servers offer no direct rendering, whatever the machine has.
-        QTest::newRow("a display without DRI") << true << false << ""
-                                               << "" << true;
-        QTest::newRow("Mesa told to draw in software") << true << true << "1"
-                                                       << "" << true;
-        QTest::newRow("Mesa told so in words") << true << true << "true"
-                                               << "" << true;
-        QTest::newRow("Mesa told not to") << true << true << "0"
-                                          << "" << false;
-        QTest::newRow("llvmpipe asked for by name") << true << true << ""
-                                                    << "llvmpipe" << true;
-        QTest::newRow("a hardware Gallium driver by name") << true << true << ""
-                                                           << "radeonsi" << false;
+        QTest::newRow("a display without DRI") << true << false << "" << "" << true;
+        QTest::newRow("Mesa told to draw in software") << true << true << "1" << "" << true;
+        QTest::newRow("Mesa told so in words") << true << true << "true" << "" << true;
+        QTest::newRow("Mesa told not to") << true << true << "0" << "" << false;
+        QTest::newRow("llvmpipe asked for by name") << true << true << "" << "llvmpipe" << true;
+        QTest::newRow("a hardware Gallium driver by name") << true << true << "" << "radeonsi" << false;
     }
 
     void preferSoftware()
