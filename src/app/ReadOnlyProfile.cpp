@@ -3,10 +3,21 @@
 #include "backend/ServiceRequest.h"
 #include "state/Store.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 
 namespace {
+
+QString copyTemplate()
+{
+    // The runtime folder is private, kept in memory and emptied at logout: the copied figures never
+    // reach a disk, nor outlive the session when the watcher is killed.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString name = QCoreApplication::applicationName() + QStringLiteral("-watch-XXXXXX");
+    return QDir(runtime.isEmpty() ? QDir::tempPath() : runtime).filePath(name);
+}
 
 // The copy of `file` in `folder`; a missing file gives an empty copy, as a first launch has.
 QString copyInto(const QTemporaryDir &folder, const QString &file)
@@ -20,8 +31,8 @@ QString copyInto(const QTemporaryDir &folder, const QString &file)
 
 ReadOnlyProfile::ReadOnlyProfile(const QString &settingsFile, const QString &cacheFolder,
                                  SecretStore *keyring)
-    : m_settings(copyInto(m_copy, settingsFile), QSettings::IniFormat), m_secrets(keyring),
-      m_jar(keyring ? &m_secrets : nullptr),
+    : m_copy(copyTemplate()), m_settings(copyInto(m_copy, settingsFile), QSettings::IniFormat),
+      m_secrets(keyring), m_jar(keyring ? &m_secrets : nullptr),
       m_snapshots(&m_network, m_copy.filePath(QStringLiteral("snapshots")), &m_settings),
       m_api(&m_network, &m_snapshots)
 {

@@ -290,7 +290,7 @@ private slots:
         const QString printed = QString::fromUtf8(status.readAllStandardOutput());
         QVERIFY2(printed.endsWith(QStringLiteral("<txtclick>%1</txtclick>\n").arg(click)),
                  qPrintable(printed));
-        QCOMPARE(filesUnder(home.path(), QStringLiteral("runtime")).keys(), QStringList());
+        QCOMPARE(filesUnder(home.path()).keys(), QStringList());
     }
 
     // `--print-status` with no app running: the cached line at once while the service hangs; with nothing
