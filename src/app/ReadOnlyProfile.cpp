@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
@@ -52,6 +53,20 @@ ReadOnlyProfile::~ReadOnlyProfile() = default;
 std::shared_ptr<Store> ReadOnlyProfile::open(const QString &settingsFile, const QString &cacheFolder,
                                              SecretStore *keyring)
 {
-    auto profile = std::make_shared<ReadOnlyProfile>(settingsFile, cacheFolder, keyring);
-    return std::shared_ptr<Store>(profile, &profile->store());
+    auto *profile = new ReadOnlyProfile(settingsFile, cacheFolder, keyring);
+    return std::shared_ptr<Store>(&profile->store(), [profile](Store *) { close(profile); });
+}
+
+void ReadOnlyProfile::close(ReadOnlyProfile *profile)
+{
+    // Nothing polls from here on. A keyring that is still answering (waiting on an unlock at login)
+    // resumes the jar's read later, and the jar has to be there for it.
+    profile->m_store.reset();
+    if (!profile->m_jar.reading()) {
+        delete profile;
+        return;
+    }
+    QObject::connect(
+        &profile->m_jar, &CookieJar::readFinished, &profile->m_jar,
+        [profile] { QTimer::singleShot(0, [profile] { delete profile; }); }, Qt::SingleShotConnection);
 }

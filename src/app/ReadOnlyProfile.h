@@ -26,11 +26,14 @@ public:
 
     Store &store() { return *m_store; }
 
-    // The profile's Store, kept alive with everything it runs on.
+    // The profile's Store, kept alive with everything it runs on. Once the last owner lets go, the Store
+    // goes at once and the rest once no keyring answer is on its way to it.
     static std::shared_ptr<Store> open(const QString &settingsFile, const QString &cacheFolder,
                                        SecretStore *keyring);
 
 private:
+    static void close(ReadOnlyProfile *profile);
+
     QTemporaryDir m_copy;
     QSettings m_settings;
     ReadOnlySecretStore m_secrets;

@@ -7,6 +7,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -93,6 +94,7 @@ private slots:
 
     void init()
     {
+        keyring.reads = 0;
         dir = std::make_unique<QTemporaryDir>();
         runtime = std::make_unique<QTemporaryDir>();
         keyring.items.clear();
@@ -252,6 +254,34 @@ private slots:
         }
         QCOMPARE(filesUnder(dir->path()), files);
         QCOMPARE(keyring.items, secrets);
+    }
+
+    // The app can start while the keyring is still answering the watcher (an unlock prompt at login): the
+    // engine stops at once, and what it runs on stays until the keyring's answer has come.
+    void dropsTheEngineWhileTheKeyringAnswers()
+    {
+        {
+            QSettings settings(dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("serverURL"), sandbox->baseUrl().toString());
+        }
+        keyring.items.insert(CookieJar::account, CookieJar::serialize({sandbox->sessionCookie()}));
+        keyring.hold();
+        const QDir runtimeFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        const QString copies = QCoreApplication::applicationName() + QStringLiteral("-watch-*");
+        std::weak_ptr<Store> alone;
+        {
+            const std::shared_ptr<Store> store =
+                ReadOnlyProfile::open(dir->filePath(QStringLiteral("settings.ini")),
+                                      dir->filePath(QStringLiteral("snapshots")), &keyring);
+            alone = store;
+            QTRY_COMPARE(keyring.reads, 1);
+            QCOMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 1);
+        }
+        QVERIFY(alone.expired());
+        QCOMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 1);
+        keyring.release();
+        QTRY_COMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 0);
+        QCOMPARE(keyring.reads, 1);
     }
 
     // A click on the status reaches the app of the profile that printed it (never the real app from the
