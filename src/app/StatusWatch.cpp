@@ -31,7 +31,7 @@ void StatusWatch::follow()
 {
     if (subscribe()) return;
     runEngine();
-    // Bars start at login, before the app: one status must not hold on to the engine.
+    // Bars start at login, before the app: while alone, look out for it.
     if (!m_once) lookForApp();
 }
 
