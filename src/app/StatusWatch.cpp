@@ -4,6 +4,8 @@
 #include "app/StatusPublisher.h"
 #include "state/Store.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalSocket>
 #include <QTimer>
 
@@ -12,6 +14,8 @@ namespace {
 // A running instance answers at once; a bar must not wait on one that hangs.
 constexpr int connectTimeoutMs = 500;
 constexpr qint64 maxLine = 64 * 1024;
+// Where the socket's folder cannot be watched: how often to look for an app that started.
+constexpr int lookIntervalMs = 3000;
 
 } // namespace
 
@@ -25,7 +29,10 @@ StatusWatch::~StatusWatch() = default;
 
 void StatusWatch::follow()
 {
-    if (!subscribe()) runEngine();
+    if (subscribe()) return;
+    runEngine();
+    // Bars start at login, before the app: while alone, look out for it.
+    if (!m_once) lookForApp();
 }
 
 void StatusWatch::once(int timeoutMs)
@@ -64,14 +71,14 @@ void StatusWatch::read()
 void StatusWatch::lost()
 {
     m_socket.release()->deleteLater();
-    // The instance quit or restarted: listen to the next one, or carry on alone.
-    if (!subscribe()) runEngine();
+    // The instance quit or restarted: listen to the next one, or carry on alone until one starts.
+    follow();
 }
 
 void StatusWatch::runEngine()
 {
     if (m_store) return;
-    m_store = &m_engine();
+    m_store = m_engine();
     StatusPublisher::onChange(*m_store, this, [this] {
         if (std::exchange(m_scheduled, true)) return;
         QTimer::singleShot(0, this, &StatusWatch::engineChanged);
@@ -82,10 +89,39 @@ void StatusWatch::runEngine()
 void StatusWatch::engineChanged()
 {
     m_scheduled = false;
+    if (!m_store) return; // dropped for an app meanwhile
     const StatusReport report = StatusPublisher::report(*m_store);
     // One status: a cached line counts, a line made while the login is still being checked does not.
     if (m_once && m_store->restoring() && !m_store->payload()) return;
     print(report);
+}
+
+void StatusWatch::lookForApp()
+{
+    if (m_looking || m_socketPath.isEmpty()) return;
+    auto folder = std::make_unique<QFileSystemWatcher>();
+    if (folder->addPath(QFileInfo(m_socketPath).absolutePath())) {
+        // An app that starts adds its socket to the folder, and removes its lock file there once it
+        // listens: a look on every change follows it at once, and nothing runs while the folder rests.
+        connect(folder.get(), &QFileSystemWatcher::directoryChanged, this, &StatusWatch::look);
+        m_looking = std::move(folder);
+    } else {
+        // No inotify watch to spare: a look every few seconds instead.
+        auto timer = std::make_unique<QTimer>();
+        connect(timer.get(), &QTimer::timeout, this, &StatusWatch::look);
+        timer->start(lookIntervalMs);
+        m_looking = std::move(timer);
+    }
+    // An app that started while the engine was made sent no change to see.
+    look();
+}
+
+void StatusWatch::look()
+{
+    if (m_socket || !QFileInfo::exists(m_socketPath) || !subscribe()) return;
+    // The app answers from here on: one login, one poller, one cache, and none of them written from here.
+    m_looking.reset();
+    m_store.reset();
 }
 
 bool StatusWatch::print(const StatusReport &report)

@@ -4,6 +4,7 @@
 #include "app/AppDelegate.h"
 #include "app/DemoSandbox.h"
 #include "app/MenuBarController.h"
+#include "app/ReadOnlyProfile.h"
 #include "app/SettingsWindow.h"
 #include "app/SingleInstance.h"
 #include "app/StatusPublisher.h"
@@ -69,13 +70,16 @@ int watchStatus(int argc, char *argv[], const QString &profile, const StatusForm
     QCoreApplication::setApplicationName(profile);
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &app, &QCoreApplication::quit);
-    std::optional<KeyringSecretStore> secrets;
+    // The login cookie lives in the keyring, which the demo never uses.
+    std::optional<KeyringSecretStore> keyring;
+    if (profile == kAppName) keyring.emplace();
+    // Read where the app keeps them; the engine works on copies and leaves the originals to the app.
+    const QString settingsFile = QSettings(QStringLiteral("marlowfin"), profile).fileName();
+    const QString cacheFolder =
+        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/snapshots");
     QTextStream out(stdout);
-    StatusWatch watch(SingleInstance::defaultSocketPath(), format, out, [&secrets, &profile]() -> Store & {
-        // Without an instance to listen to, this process polls. The login cookie lives in the keyring,
-        // which the demo never uses.
-        if (profile == kAppName) SecretStore::install(&secrets.emplace());
-        return Store::shared();
+    StatusWatch watch(SingleInstance::defaultSocketPath(), format, out, [&] {
+        return ReadOnlyProfile::open(settingsFile, cacheFolder, keyring ? &*keyring : nullptr);
     });
     if (!onceWithinMs) {
         watch.follow();
@@ -357,7 +361,10 @@ int main(int argc, char *argv[])
     if (!status && (parser.isSet(formatOption) || parser.isSet(timeoutOption)))
         return fail(QStringLiteral("--format and --timeout go with --print-status or --watch."));
     if (status) {
-        const std::optional<StatusFormat> format = StatusFormat::parse(parser.value(formatOption));
+        // A click on the status reaches the app of the same profile.
+        const std::optional<StatusFormat> format = StatusFormat::parse(
+            parser.value(formatOption),
+            demo ? StatusFormat::program + QStringLiteral(" --demo") : StatusFormat::program);
         if (!format)
             return fail(
                 QStringLiteral("Unknown format \"%1\": use one of %2.")

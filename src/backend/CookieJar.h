@@ -62,6 +62,8 @@ public:
     QList<QNetworkCookie> removeCookiesFor(const QUrl &url);
 
     Persistence persistence() const { return m_persistence; }
+    // True while the secret store has not answered a read of the saved login.
+    bool reading() const { return m_restoring; }
     // True while the saved login has not been read and the service has set none this run: a 401
     // then only means the request went out without it.
     bool loginUnknown() const { return !m_restored && !m_loginSet; }

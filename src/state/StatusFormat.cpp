@@ -73,11 +73,11 @@ QStringList StatusFormat::names()
             QStringLiteral("genmon")};
 }
 
-std::optional<StatusFormat> StatusFormat::parse(const QString &name)
+std::optional<StatusFormat> StatusFormat::parse(const QString &name, const QString &launcher)
 {
     const qsizetype index = names().indexOf(name);
     if (index < 0) return std::nullopt;
-    return StatusFormat(Kind(index));
+    return StatusFormat(Kind(index), launcher);
 }
 
 QString StatusFormat::text(const StatusReport &report) const
@@ -100,9 +100,10 @@ QString StatusFormat::text(const StatusReport &report) const
     case Genmon:
         // xfce4-genmon-plugin reads Pango markup inside its tags, one status per run; a click on the
         // text opens the popup.
-        return QStringLiteral("<txt>%1</txt><tool>%2</tool><txtclick>marlowfin-menubar --toggle</txtclick>")
+        return QStringLiteral("<txt>%1</txt><tool>%2</tool><txtclick>%3 --toggle</txtclick>")
             .arg(inert(report.line).toHtmlEscaped(),
-                 details(report).replace(QLatin1Char('\n'), QStringLiteral(" · ")).toHtmlEscaped());
+                 details(report).replace(QLatin1Char('\n'), QStringLiteral(" · ")).toHtmlEscaped(),
+                 m_launcher.toHtmlEscaped());
     }
     return {};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 // What a status bar or script gets for one status: the line, a tooltip, and a state bars can style by.
 struct StatusReport {
@@ -24,12 +25,19 @@ class StatusFormat {
 public:
     enum Kind { Plain, Json, Waybar, Genmon };
 
-    explicit StatusFormat(Kind kind = Plain) : m_kind(kind) {}
-    static std::optional<StatusFormat> parse(const QString &name);
+    static inline const QString program = QStringLiteral("marlowfin-menubar");
+
+    // `launcher` is the command a click runs to reach the app: the program and the options that pick
+    // its profile (the demo's "--demo"), so that a click never reaches another profile's app.
+    explicit StatusFormat(Kind kind = Plain, QString launcher = program)
+        : m_kind(kind), m_launcher(std::move(launcher))
+    {}
+    static std::optional<StatusFormat> parse(const QString &name, const QString &launcher = program);
     static QStringList names();
 
     QString text(const StatusReport &report) const;
 
 private:
     Kind m_kind;
+    QString m_launcher;
 };

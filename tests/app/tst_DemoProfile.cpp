@@ -1,4 +1,5 @@
 #include "../platform/FakeTrayHost.h"
+#include "../support/FilesUnder.h"
 #include "../support/SignInPage.h"
 #include "platform/DesktopEntry.h"
 
@@ -40,20 +41,6 @@ public:
         return true;
     }
 };
-
-// Every file under the home folder but the runtime folder's sockets, by path relative to it.
-QHash<QString, QByteArray> filesUnder(const QString &folder)
-{
-    QHash<QString, QByteArray> files;
-    for (QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString path = it.next();
-        if (QDir(folder).relativeFilePath(path).startsWith(QStringLiteral("runtime/"))) continue;
-        QFile file(path);
-        files.insert(QDir(folder).relativeFilePath(path),
-                     file.open(QIODevice::ReadOnly) ? file.readAll() : "?");
-    }
-    return files;
-}
 
 void writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -184,7 +171,7 @@ private slots:
                   "<svg xmlns='http://www.w3.org/2000/svg'/>");
         writeFile(config + QStringLiteral("/mimeapps.list"),
                   "[Default Applications]\nx-scheme-handler/marlowfin-menubar=marlowfin-menubar.desktop\n");
-        const QHash<QString, QByteArray> before = filesUnder(home.path());
+        const QHash<QString, QByteArray> before = filesUnder(home.path(), QStringLiteral("runtime"));
 
         // The real app runs: it owns the real instance socket.
         QLocalServer realApp;
@@ -290,7 +277,7 @@ private slots:
         QCOMPARE(handedToRealApp, 1);
 
         // Every file of the real profile is as it was; what the demo wrote lies in its own profile.
-        const QHash<QString, QByteArray> after = filesUnder(home.path());
+        const QHash<QString, QByteArray> after = filesUnder(home.path(), QStringLiteral("runtime"));
         for (auto it = before.constBegin(); it != before.constEnd(); ++it) {
             QVERIFY2(after.contains(it.key()), qPrintable(it.key() + QStringLiteral(" is gone")));
             QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + QStringLiteral(" changed")));

@@ -1,14 +1,19 @@
 #include "../state/StoreRig.h"
+#include "../support/FilesUnder.h"
+#include "app/ReadOnlyProfile.h"
 #include "app/SingleInstance.h"
 #include "app/StatusPublisher.h"
 #include "app/StatusWatch.h"
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -47,6 +52,15 @@ class tst_StatusWatch : public QObject {
         return std::make_unique<Rig>(dir->path(), sandbox->baseUrl(), nullptr, &keyring);
     }
 
+    // The watcher's engine: a launch on the same folder and keyring, kept in `made` too.
+    StatusWatch::Engine engine(std::shared_ptr<Rig> &made)
+    {
+        return [this, &made] {
+            made = launch();
+            return std::shared_ptr<Store>(made, made->store.get());
+        };
+    }
+
     // A running app: signed in, answering watchers and refresh requests on its socket.
     struct Instance {
         std::unique_ptr<Rig> rig;
@@ -80,6 +94,7 @@ private slots:
 
     void init()
     {
+        keyring.reads = 0;
         dir = std::make_unique<QTemporaryDir>();
         runtime = std::make_unique<QTemporaryDir>();
         keyring.items.clear();
@@ -100,11 +115,8 @@ private slots:
         const QString before = store.title();
 
         Printed printed;
-        std::unique_ptr<Rig> second;
-        StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Json), printed.out, [&]() -> Store & {
-            second = launch();
-            return *second->store;
-        });
+        std::shared_ptr<Rig> second;
+        StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Json), printed.out, engine(second));
         sandbox->clearRequests();
         watch.follow();
         QTRY_VERIFY(printed.last());
@@ -135,23 +147,180 @@ private slots:
         const QString line = instance->rig->store->title();
 
         Printed printed;
-        std::unique_ptr<Rig> engine;
-        StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Json), printed.out, [&]() -> Store & {
-            engine = launch();
-            return *engine->store;
-        });
+        std::shared_ptr<Rig> alone;
+        StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Json), printed.out, engine(alone));
         watch.follow();
         QTRY_COMPARE(printed.reports().size(), 1);
 
         QVERIFY(instance->rig->jar.settle());
         instance->rig->settings.sync();
         instance.reset();
-        QTRY_VERIFY(engine);
-        QTRY_VERIFY(!engine->store->restoring() && !engine->store->loading());
-        QCOMPARE(engine->store->title(), line);
+        QTRY_VERIFY(alone);
+        QTRY_VERIFY(!alone->store->restoring() && !alone->store->loading());
+        QCOMPARE(alone->store->title(), line);
         // The watcher prints a change on the next turn of the event loop.
         QTRY_COMPARE(printed.last()->state, QStringLiteral("ok"));
         QCOMPARE(printed.last()->line, line);
+    }
+
+    // Bars start at login, before the app: a watcher alone follows the app as soon as it starts, and the
+    // next one after it quits or crashes (its socket left behind), and polls by itself only in between.
+    void followsAnAppThatStartsLater_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("the app quits") << false;
+        QTest::newRow("the app crashes") << true;
+    }
+
+    void followsAnAppThatStartsLater()
+    {
+        QFETCH(bool, crash);
+        Printed printed;
+        std::weak_ptr<Store> alone;
+        StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Json), printed.out, [this, &alone] {
+            std::shared_ptr<Rig> rig = launch();
+            std::shared_ptr<Store> store(rig, rig->store.get());
+            alone = store;
+            return store;
+        });
+        watch.follow();
+        QTRY_VERIFY(printed.last() && printed.last()->state == QStringLiteral("signed-out"));
+        QVERIFY(!alone.expired());
+
+        for (const QString &line : {QStringLiteral("$1.2k first app"), QStringLiteral("$3.4k second app")}) {
+            QProcess app;
+            app.setProcessChannelMode(QProcess::ForwardedChannels);
+            app.start(QStringLiteral(STATUS_INSTANCE_EXECUTABLE), {socketPath(), line});
+            QVERIFY(app.waitForStarted());
+            QTRY_VERIFY_WITH_TIMEOUT(printed.last()->line == line, 20'000);
+            QCOMPARE(app.state(), QProcess::Running);
+            // One poller: the app's.
+            QVERIFY(alone.expired());
+
+            crash ? app.kill() : app.terminate();
+            QVERIFY(app.waitForFinished(15'000));
+            QTRY_VERIFY_WITH_TIMEOUT(printed.last()->state == QStringLiteral("signed-out"), 20'000);
+            QVERIFY(!alone.expired());
+        }
+    }
+
+    // Alone, the watcher reads the login, settings and cache the app left, and writes none of them back:
+    // not through a refresh with new figures, nor when the service ends the login.
+    void aloneWritesNothing_data()
+    {
+        QTest::addColumn<bool>("revoked");
+        QTest::newRow("new figures") << false;
+        QTest::newRow("login revoked") << true;
+    }
+
+    void aloneWritesNothing()
+    {
+        QFETCH(bool, revoked);
+        QString line;
+        {
+            auto app = launch();
+            QVERIFY(signInThrough(*sandbox, *app));
+            QTRY_VERIFY(!app->store->loading());
+            line = app->store->title();
+            QVERIFY(app->jar.settle());
+            app->settings.sync();
+        }
+        const QHash<QString, QByteArray> files = filesUnder(dir->path());
+        const QHash<QString, QByteArray> secrets = keyring.items;
+        QVERIFY(files.contains(QStringLiteral("settings.ini")));
+        QVERIFY(std::any_of(files.keyBegin(), files.keyEnd(), [](const QString &path) {
+            return path.startsWith(QStringLiteral("snapshots/"));
+        }));
+        QVERIFY(!secrets.isEmpty());
+
+        {
+            ReadOnlyProfile profile(dir->filePath(QStringLiteral("settings.ini")),
+                                    dir->filePath(QStringLiteral("snapshots")), &keyring);
+            Store &store = profile.store();
+            QTRY_VERIFY_WITH_TIMEOUT(!store.restoring(), 15'000);
+            QVERIFY(store.connected());
+            QCOMPARE(store.title(), line);
+            QTRY_VERIFY(!store.loading());
+
+            if (revoked) QVERIFY(sandbox->revokeUser(store.user()->id) > 0);
+            sandbox->advanceClock(3'600'000); // new figures
+            QCoro::waitFor(store.refresh(true));
+            if (revoked) {
+                QTRY_VERIFY(!store.connected());
+            } else {
+                QVERIFY(store.connected());
+                QVERIFY(store.title() != line);
+            }
+        }
+        QCOMPARE(filesUnder(dir->path()), files);
+        QCOMPARE(keyring.items, secrets);
+    }
+
+    // The app can start while the keyring is still answering the watcher (an unlock prompt at login): the
+    // engine stops at once, and what it runs on stays until the keyring's answer has come.
+    void dropsTheEngineWhileTheKeyringAnswers()
+    {
+        {
+            QSettings settings(dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("serverURL"), sandbox->baseUrl().toString());
+        }
+        keyring.items.insert(CookieJar::account, CookieJar::serialize({sandbox->sessionCookie()}));
+        keyring.hold();
+        const QDir runtimeFolder(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation));
+        const QString copies = QCoreApplication::applicationName() + QStringLiteral("-watch-*");
+        std::weak_ptr<Store> alone;
+        {
+            const std::shared_ptr<Store> store =
+                ReadOnlyProfile::open(dir->filePath(QStringLiteral("settings.ini")),
+                                      dir->filePath(QStringLiteral("snapshots")), &keyring);
+            alone = store;
+            QTRY_COMPARE(keyring.reads, 1);
+            QCOMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 1);
+        }
+        QVERIFY(alone.expired());
+        QCOMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 1);
+        keyring.release();
+        QTRY_COMPARE(runtimeFolder.entryList({copies}, QDir::Dirs).size(), 0);
+        QCOMPARE(keyring.reads, 1);
+    }
+
+    // A click on the status reaches the app of the profile that printed it (never the real app from the
+    // demo), and printing the status leaves the profile's files alone.
+    void clickCommandsKeepTheProfile_data()
+    {
+        QTest::addColumn<QStringList>("profile");
+        QTest::addColumn<QString>("click");
+        QTest::newRow("the user's") << QStringList() << "marlowfin-menubar --toggle";
+        QTest::newRow("demo") << QStringList{"--demo"} << "marlowfin-menubar --demo --toggle";
+    }
+
+    void clickCommandsKeepTheProfile()
+    {
+        QFETCH(QStringList, profile);
+        QFETCH(QString, click);
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
+                                                                                    QFileDevice::WriteOwner |
+                                                                                    QFileDevice::ExeOwner));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        for (const auto &[variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"},
+                                               {"XDG_CACHE_HOME", "cache"},
+                                               {"XDG_DATA_HOME", "data"},
+                                               {"XDG_RUNTIME_DIR", "runtime"}})
+            environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(folder)));
+
+        QProcess status;
+        status.setProcessEnvironment(environment);
+        status.start(QStringLiteral(MENUBAR_EXECUTABLE),
+                     profile + QStringList{"--print-status", "--format", "genmon", "--timeout", "0"});
+        QVERIFY(status.waitForFinished(15'000));
+        QCOMPARE(status.exitCode(), 0);
+        const QString printed = QString::fromUtf8(status.readAllStandardOutput());
+        QVERIFY2(printed.endsWith(QStringLiteral("<txtclick>%1</txtclick>\n").arg(click)),
+                 qPrintable(printed));
+        QCOMPARE(filesUnder(home.path()).keys(), QStringList());
     }
 
     // `--print-status` with no app running: the cached line at once while the service hangs; with nothing
@@ -172,24 +341,20 @@ private slots:
         QVERIFY(!cached.isEmpty());
         sandbox->injectFault({{"path", "/api/*"}, {"mode", "delay"}, {"held", true}, {"once", false}});
 
-        const auto once = [this](int patienceMs, std::unique_ptr<Rig> &engine) {
+        const auto once = [this](int patienceMs, std::shared_ptr<Rig> &alone) {
             auto printed = std::make_unique<Printed>();
-            StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Plain), printed->out,
-                              [&]() -> Store & {
-                                  engine = launch();
-                                  return *engine->store;
-                              });
+            StatusWatch watch(socketPath(), StatusFormat(StatusFormat::Plain), printed->out, engine(alone));
             QSignalSpy done(&watch, &StatusWatch::done);
             watch.once(patienceMs);
             return done.wait(15'000) ? printed->text : QStringLiteral("(none)");
         };
-        std::unique_ptr<Rig> engine;
+        std::shared_ptr<Rig> alone;
         // The service never answers within the hour of patience given, so only the cache can answer.
-        QCOMPARE(once(3'600'000, engine), cached + QLatin1Char('\n'));
+        QCOMPARE(once(3'600'000, alone), cached + QLatin1Char('\n'));
 
-        engine.reset();
+        alone.reset();
         dir = std::make_unique<QTemporaryDir>();
-        QCOMPARE(once(200, engine), QStringLiteral("\u2026\n"));
+        QCOMPARE(once(200, alone), QStringLiteral("\u2026\n"));
     }
 
     void badArguments_data()
