@@ -9,6 +9,7 @@ class DBusMenu;
 class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
+class QWindow;
 class StatusNotifierItem;
 
 // The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
@@ -41,14 +42,21 @@ public:
     // Registered with a watcher, as opposed to using the fallback or nothing.
     bool registered() const { return m_registered; }
     QString serviceName() const { return m_serviceName; }
-    // Where the fallback icon sits on screen, when it is in use and the tray tells.
+    // Where the fallback icon sits on screen, when it is in use and the tray has docked it.
     QRect fallbackGeometry() const;
+    // The fallback icon is shown but the tray has not docked it yet, so its place is not known.
+    bool fallbackDocking() const;
 
 signals:
     // `anchor` is the item's place on screen as far as known; a null rectangle when unknown.
     void activated(QRect anchor);
     void menuTriggered(StatusItem::MenuAction action);
     void registeredChanged();
+    // The docked fallback icon was shown, moved or resized.
+    void fallbackGeometryChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void registerWithWatcher();
@@ -61,7 +69,10 @@ private:
     StatusNotifierItem *m_item = nullptr;
     DBusMenu *m_menu = nullptr;
     QDBusServiceWatcher *m_watcher = nullptr;
+    QWindow *fallbackWindow() const;
+
     QPointer<QSystemTrayIcon> m_fallback;
+    mutable QPointer<QWindow> m_fallbackWindow; // the window Qt hands the tray to embed
     QMenu *m_fallbackMenu = nullptr;
     QString m_title;
     bool m_iconShown = true;
