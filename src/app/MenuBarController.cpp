@@ -51,6 +51,10 @@ void MenuBarController::install()
         if (!anchor.isNull()) m_clickedAt = anchor;
         toggle(anchor);
     });
+    // Hosts that open the menu on a click (GNOME's) tell nothing of where the item is; the pointer is
+    // on it then.
+    connect(&m_item, &StatusItem::menuOpened, this,
+            [this] { m_clickedAt = QRect(QCursor::pos(), QSize(1, 1)); });
     connect(&m_item, &StatusItem::menuTriggered, this, [this](StatusItem::MenuAction action) {
         switch (action) {
         case StatusItem::MenuAction::Open:

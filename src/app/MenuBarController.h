@@ -84,7 +84,7 @@ private:
     // Goes on with an opening once the anchor is known, or as known as it gets.
     void open(QRect anchor);
     void stopWaitingForDock();
-    // Where the tray item was last seen: the docked icon, or the place of its last click.
+    // Where the tray item was last seen: the docked icon, or where it was last clicked.
     QRect itemAnchor() const;
     void closeOnPressOutside();
     // Hands the allocator's free pages back to the system once things have calmed down.
@@ -101,7 +101,7 @@ private:
     Popover *m_popover = nullptr; // both live in the panel's QML tree
     PopupFrame *m_frame = nullptr;
     QRect m_anchor;
-    QRect m_clickedAt; // where the host last said the item was clicked
+    QRect m_clickedAt; // where the item was last clicked, as far as known
     PopupSurface m_surface;
     PointerPressWatch *m_presses = nullptr;
     QTimer *m_dockWait = nullptr;

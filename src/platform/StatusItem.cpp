@@ -72,6 +72,8 @@ StatusItem::StatusItem(QDBusConnection connection, QObject *parent)
         }
     });
 
+    connect(m_menu, &DBusMenu::opened, this, &StatusItem::menuOpened);
+
     m_item = new StatusNotifierItem(QStringLiteral("marlowfin-menubar"), QStringLiteral("Marlowfin"),
                                     QDBusObjectPath(menuPath), this);
     m_hostDrawsLabel = TrayIcon::hostDrawsLabel(qEnvironmentVariable("XDG_CURRENT_DESKTOP"));

@@ -51,6 +51,8 @@ signals:
     // `anchor` is the item's place on screen as far as known; a null rectangle when unknown.
     void activated(QRect anchor);
     void menuTriggered(StatusItem::MenuAction action);
+    // The host opened the item's menu.
+    void menuOpened();
     void registeredChanged();
     // The docked fallback icon was shown, moved or resized.
     void fallbackGeometryChanged();

@@ -296,24 +296,39 @@ private slots:
         QVERIFY(!shell.controller.isOpen() && !shell.controller.opening());
     }
 
-    // The menu's Open puts the popup where the item's click did, not under the pointer, which is on the
-    // menu below the item by then.
+    // The menu's Open puts the popup under the item, not under the pointer, which is on the menu below
+    // the item by then. The host tells where the item is with a click on it, or only by opening the
+    // menu under the pointer (GNOME's AppIndicator extension).
+    void trayMenuOpenGoesUnderTheItem_data()
+    {
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("after a click on the item") << true;
+        QTest::newRow("the menu opened from the item") << false;
+    }
+
     void trayMenuOpenGoesUnderTheItem()
     {
+        QFETCH(bool, clicked);
         Shell shell;
         QTRY_VERIFY(shell.item.registered());
         QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
-        shell.host.callItem(QStringLiteral("Activate"), {1500, 4});
-        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
-        QQuickWindow *panel = shell.controller.panel();
-        const QRect underTheItem = panel->geometry();
-        QCOMPARE(underTheItem.topLeft(), QPoint(1500, 4 + 1 + 5));
-        shell.controller.hide();
+        if (clicked) {
+            shell.host.callItem(QStringLiteral("Activate"), {1500, 4});
+            QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
+            shell.controller.hide();
+        } else {
+            QCursor::setPos(1500, 4);
+            QTRY_COMPARE(QCursor::pos(), QPoint(1500, 4));
+            shell.host.callItem(
+                QStringLiteral("Event"),
+                {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+                StatusItem::menuPath, QStringLiteral("com.canonical.dbusmenu"));
+        }
 
         QCursor::setPos(1400, 600);
         QVERIFY(clickMenuEntry(shell, QStringLiteral("Open")));
-        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 2, revealPatienceMs);
-        QCOMPARE(panel->geometry(), underTheItem);
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), clicked ? 2 : 1, revealPatienceMs);
+        QCOMPARE(shell.controller.panel()->geometry().topLeft(), QPoint(1500, 4 + 1 + 5));
     }
 
     // Started by a bar's --toggle, the app asks for the popup before the XEmbed tray has docked its icon,
