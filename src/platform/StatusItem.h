@@ -64,6 +64,8 @@ private:
     void registerWithWatcher();
     void setRegistered(bool registered);
     void updateFallback();
+    // The window Qt hands the XEmbed tray to embed, once there is one.
+    QWindow *fallbackWindow() const;
     void updateIcon();
 
     QDBusConnection m_connection;
@@ -71,8 +73,6 @@ private:
     StatusNotifierItem *m_item = nullptr;
     DBusMenu *m_menu = nullptr;
     QDBusServiceWatcher *m_watcher = nullptr;
-    QWindow *fallbackWindow() const;
-
     QPointer<QSystemTrayIcon> m_fallback;
     mutable QPointer<QWindow> m_fallbackWindow; // the window Qt hands the tray to embed
     QMenu *m_fallbackMenu = nullptr;
