@@ -3,6 +3,7 @@
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
 #include "backend/Perf.h"
+#include "platform/PointerPressWatch.h"
 #include "platform/StatusItem.h"
 #include "state/Clock.h"
 #include "state/Store.h"
@@ -21,11 +22,22 @@
 #include <malloc.h>
 
 MenuBarController::MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent)
-    : QObject(parent), m_state(state), m_item(item), m_engine(engine), m_release(new QTimer(this))
+    : QObject(parent), m_state(state), m_item(item), m_engine(engine),
+      m_surface(PopupSurface::forPlatform(QGuiApplication::platformName())), m_release(new QTimer(this))
 {
     m_release->setSingleShot(true);
     m_release->setInterval(releaseDelayMs);
     connect(m_release, &QTimer::timeout, this, [] { ::malloc_trim(0); });
+    m_dockWait = new QTimer(this);
+    m_dockWait->setSingleShot(true);
+    m_dockWait->setInterval(dockPatienceMs);
+    connect(m_dockWait, &QTimer::timeout, this, [this] { open({}); });
+    // Only X11 lets an application see presses on other clients' windows; Wayland compositors move the
+    // focus on such a press instead.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        m_presses = new PointerPressWatch(this);
+        connect(m_presses, &PointerPressWatch::pressed, this, &MenuBarController::closeOnPressOutside);
+    }
 }
 
 MenuBarController::~MenuBarController()
@@ -35,11 +47,19 @@ MenuBarController::~MenuBarController()
 
 void MenuBarController::install()
 {
-    connect(&m_item, &StatusItem::activated, this, [this](QRect anchor) { toggle(anchor); });
+    connect(&m_item, &StatusItem::activated, this, [this](QRect anchor) {
+        if (!anchor.isNull()) m_clickedAt = anchor;
+        toggle(anchor);
+    });
+    // Hosts that open the menu on a click (GNOME's) tell nothing of where the item is; the pointer is
+    // on it then.
+    connect(&m_item, &StatusItem::menuOpened, this,
+            [this] { m_clickedAt = QRect(QCursor::pos(), QSize(1, 1)); });
     connect(&m_item, &StatusItem::menuTriggered, this, [this](StatusItem::MenuAction action) {
         switch (action) {
         case StatusItem::MenuAction::Open:
-            show();
+            // The pointer is on the menu by now, below the item.
+            show(itemAnchor());
             break;
         case StatusItem::MenuAction::Refresh:
             m_state.refresh();
@@ -117,25 +137,61 @@ void MenuBarController::show(QRect anchor)
     if (!m_panel) makePanel();
     if (!m_panel) return;
     m_lostFocus = {};
-    if (anchor.isNull()) anchor = m_item.fallbackGeometry();
-    if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
-    m_anchor = anchor;
     emit willShow();
     m_opening = true;
     if (m_telemetry) {
         m_telemetry->setActive(true);
         m_telemetry->screen(Telemetry::Feature::Menubar);
     }
+    // Started to open the popup, the app may be ahead of the tray: until the tray docks the icon, its
+    // place is unknown.
+    if (anchor.isNull() && m_item.fallbackDocking()) {
+        m_docked = connect(&m_item, &StatusItem::fallbackGeometryChanged, this, [this] { open({}); });
+        m_dockWait->start();
+        return;
+    }
+    open(anchor);
+}
+
+void MenuBarController::open(QRect anchor)
+{
+    stopWaitingForDock();
+    if (!m_opening) return;
+    if (anchor.isNull()) anchor = m_item.fallbackGeometry();
+    if (anchor.isNull()) anchor = QRect(QCursor::pos(), QSize(1, 1));
+    m_anchor = anchor;
     QTimer::singleShot(0, this, [this] { reveal({}, 0); });
+}
+
+void MenuBarController::stopWaitingForDock()
+{
+    m_dockWait->stop();
+    disconnect(m_docked);
+}
+
+QRect MenuBarController::itemAnchor() const
+{
+    const QRect docked = m_item.fallbackGeometry();
+    return docked.isNull() ? m_clickedAt : docked;
+}
+
+void MenuBarController::closeOnPressOutside()
+{
+    if (!isOpen() || m_panel->geometry().contains(QCursor::pos())) return;
+    hide();
+    // The press may be on the tray item, whose click must not open the popup again.
+    m_lostFocus = clock().now();
 }
 
 void MenuBarController::hide()
 {
     if (m_telemetry && (m_opening || isOpen())) m_telemetry->setActive(false);
     m_opening = false;
+    stopWaitingForDock();
+    if (m_presses) m_presses->stop();
     if (!m_panel) return;
     m_panel->hide();
-    m_panel->setOpacity(1);
+    if (m_surface.fades) m_panel->setOpacity(1);
     // Gone from screen: no size animation may keep ticking.
     if (m_frame) m_frame->reset();
     m_panel->releaseResources();
@@ -152,7 +208,7 @@ void MenuBarController::makePanel()
 {
     auto *view = new QQuickView(&m_engine, nullptr);
     view->setTitle(QStringLiteral("Marlowfin"));
-    view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    view->setFlags(m_surface.flags);
     QSurfaceFormat format = view->format();
     format.setAlphaBufferSize(8);
     view->setFormat(format);
@@ -163,6 +219,10 @@ void MenuBarController::makePanel()
     view->setPersistentSceneGraph(false);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
     view->resize(360, 200);
+    if (m_surface.fixedSize) {
+        view->setMinimumSize(view->size());
+        view->setMaximumSize(view->size());
+    }
     view->setSource(QUrl(QStringLiteral("qrc:/qt/qml/Marlowfin/App/PopupRoot.qml")));
     QQuickItem *root = view->rootObject();
     if (!root) {
@@ -197,8 +257,10 @@ void MenuBarController::reveal(QSizeF last, int pass)
 {
     if (!m_opening || !m_panel || !m_frame) return;
     if (pass == 0) {
-        m_panel->setOpacity(0);
+        if (m_surface.fades) m_panel->setOpacity(0);
         m_panel->show();
+        // Presses that the focus does not tell of; only those after the popup appeared count.
+        if (m_presses) m_presses->start();
     }
     const QSizeF size = m_frame->displayed();
     placePanel(size);
@@ -207,7 +269,7 @@ void MenuBarController::reveal(QSizeF last, int pass)
         return;
     }
     m_opening = false;
-    m_panel->setOpacity(1);
+    if (m_surface.fades) m_panel->setOpacity(1);
     m_panel->requestActivate();
     if (Perf::log().isDebugEnabled()) {
         connect(
@@ -225,6 +287,18 @@ void MenuBarController::reveal(QSizeF last, int pass)
 void MenuBarController::placePanel(QSizeF size)
 {
     const QSize whole(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    if (!m_surface.placeable) {
+        if (!m_panel || whole.isEmpty() || m_panel->size() == whole) return;
+        // Fixed at each size it takes, so that tiling compositors keep it floating.
+        if (m_surface.fixedSize) {
+            // Never a minimum above the maximum, growing or shrinking.
+            m_panel->setMaximumSize(m_panel->maximumSize().expandedTo(whole));
+            m_panel->setMinimumSize(whole);
+            m_panel->setMaximumSize(whole);
+        }
+        m_panel->resize(whole);
+        return;
+    }
     const std::optional<QRect> frame = place(m_anchor, whole, screens());
     if (!frame || !m_panel || m_panel->geometry() == *frame) return;
     m_panel->setGeometry(*frame);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/PopupSurface.h"
+
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
@@ -11,6 +13,7 @@
 
 class AppState;
 class Clock;
+class PointerPressWatch;
 class Popover;
 class PopupFrame;
 class QQmlEngine;
@@ -38,6 +41,9 @@ public:
     // open it again.
     static constexpr int refocusGraceMs = 400;
     static constexpr int releaseDelayMs = 1000;
+    // How long an opening waits for a tray that has not docked the icon yet (the app was just started
+    // to open the popup) before it goes by the pointer instead.
+    static constexpr int dockPatienceMs = 2000;
 
     MenuBarController(AppState &state, StatusItem &item, QQmlEngine &engine, QObject *parent = nullptr);
     ~MenuBarController() override;
@@ -75,6 +81,12 @@ signals:
 
 private:
     void makePanel();
+    // Goes on with an opening once the anchor is known, or as known as it gets.
+    void open(QRect anchor);
+    void stopWaitingForDock();
+    // Where the tray item was last seen: the docked icon, or where it was last clicked.
+    QRect itemAnchor() const;
+    void closeOnPressOutside();
     // Hands the allocator's free pages back to the system once things have calmed down.
     void releaseMemoryLater();
     void reveal(QSizeF last, int pass);
@@ -89,8 +101,13 @@ private:
     Popover *m_popover = nullptr; // both live in the panel's QML tree
     PopupFrame *m_frame = nullptr;
     QRect m_anchor;
+    QRect m_clickedAt; // where the item was last clicked, as far as known
+    PopupSurface m_surface;
+    PointerPressWatch *m_presses = nullptr;
+    QTimer *m_dockWait = nullptr;
+    QMetaObject::Connection m_docked;
     bool m_opening = false;
-    QDateTime m_lostFocus; // on the Store's clock
+    QDateTime m_lostFocus;   // on the Store's clock
     QElapsedTimer m_clicked; // for the performance log
     bool m_labelled = false;
     Telemetry *m_telemetry = nullptr;

@@ -81,6 +81,7 @@ void DBusMenu::Event(int id, const QString &eventId, const QDBusVariant &data, u
 {
     Q_UNUSED(data)
     Q_UNUSED(timestamp)
+    if (id == 0 && eventId == QLatin1String("opened")) emit opened();
     if (eventId != QLatin1String("clicked") || id == 0 || !known(id)) return;
     // The host waits for the call to return before it closes its menu; act afterwards.
     QTimer::singleShot(0, this, [this, id] { emit triggered(id); });

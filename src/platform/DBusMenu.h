@@ -50,6 +50,8 @@ signals:
     Q_SCRIPTABLE void ItemActivationRequested(int id, uint timestamp);
 
     void triggered(int id);
+    // The host opened the menu, as a rule under a click on the item.
+    void opened();
 
 private:
     QVariantMap properties(int id, const QStringList &names) const;

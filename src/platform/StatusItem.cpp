@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 #include <QStyleHints>
 #include <QSystemTrayIcon>
+#include <QWindow>
 
 namespace {
 
@@ -72,6 +73,8 @@ StatusItem::StatusItem(QDBusConnection connection, QObject *parent)
             break;
         }
     });
+
+    connect(m_menu, &DBusMenu::opened, this, &StatusItem::menuOpened);
 
     m_item = new StatusNotifierItem(QStringLiteral("marlowfin-menubar"), QStringLiteral("Marlowfin"),
                                     QDBusObjectPath(menuPath), this);
@@ -209,11 +212,53 @@ void StatusItem::updateFallback()
     }
     m_fallback->setToolTip(TrayIcon::toolTip(m_title));
     m_fallback->show();
+    fallbackWindow();
 }
 
 QRect StatusItem::fallbackGeometry() const
 {
-    return m_fallback && m_fallback->isVisible() ? m_fallback->geometry() : QRect();
+    if (!m_fallback || !m_fallback->isVisible() || fallbackDocking()) return {};
+    return m_fallback->geometry();
+}
+
+bool StatusItem::fallbackDocking() const
+{
+    // Qt maps the icon's window only once the tray has embedded it; before, it reports the icon at the
+    // screen's origin.
+    const QWindow *window = fallbackWindow();
+    return m_fallback && m_fallback->isVisible() && window && !window->isExposed();
+}
+
+QWindow *StatusItem::fallbackWindow() const
+{
+    if (!m_fallback) return nullptr;
+    if (!m_fallbackWindow) {
+        // Qt's X11 platform knows the icon's window by this name too; a tray that comes back gets a new one.
+        for (QWindow *window : QGuiApplication::allWindows()) {
+            if (window->objectName() == QLatin1String("QSystemTrayIconSysWindow")) {
+                m_fallbackWindow = window;
+                window->installEventFilter(const_cast<StatusItem *>(this));
+                break;
+            }
+        }
+    }
+    return m_fallbackWindow;
+}
+
+bool StatusItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_fallbackWindow) {
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (m_fallbackWindow->isExposed()) emit fallbackGeometryChanged();
+            break;
+        default:
+            break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void StatusItem::setTitle(const QString &title)

@@ -10,6 +10,7 @@ class DBusMenu;
 class QDBusServiceWatcher;
 class QMenu;
 class QSystemTrayIcon;
+class QWindow;
 class StatusNotifierItem;
 
 // The app's item in the tray. Served as a StatusNotifierItem whenever a StatusNotifierWatcher runs
@@ -44,20 +45,31 @@ public:
     // Registered with a watcher, as opposed to using the fallback or nothing.
     bool registered() const { return m_registered; }
     QString serviceName() const { return m_serviceName; }
-    // Where the fallback icon sits on screen, when it is in use and the tray tells.
+    // Where the fallback icon sits on screen, when it is in use and the tray has docked it.
     QRect fallbackGeometry() const;
+    // The fallback icon is shown but the tray has not docked it yet, so its place is not known.
+    bool fallbackDocking() const;
 
 signals:
     // `anchor` is the item's place on screen as far as known; a null rectangle when unknown.
     void activated(QRect anchor);
     void menuTriggered(StatusItem::MenuAction action);
+    // The host opened the item's menu.
+    void menuOpened();
     void registeredChanged();
+    // The docked fallback icon was shown, moved or resized.
+    void fallbackGeometryChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void registerWithWatcher();
     void identifyHost();
     void setRegistered(bool registered);
     void updateFallback();
+    // The window Qt hands the XEmbed tray to embed, once there is one.
+    QWindow *fallbackWindow() const;
     void updateIcon();
 
     QDBusConnection m_connection;
@@ -66,6 +78,7 @@ private:
     DBusMenu *m_menu = nullptr;
     QDBusServiceWatcher *m_watcher = nullptr;
     QPointer<QSystemTrayIcon> m_fallback;
+    mutable QPointer<QWindow> m_fallbackWindow; // the window Qt hands the tray to embed
     QMenu *m_fallbackMenu = nullptr;
     QString m_title;
     bool m_iconShown = true;

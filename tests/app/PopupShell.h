@@ -25,12 +25,13 @@ struct PopupShell {
     StatusItem item;
     MenuBarController controller{state, item, engine};
 
-    PopupShell()
+    // Without the StatusNotifier host the item falls back to an XEmbed tray icon, where a tray runs.
+    explicit PopupShell(bool notifierHost = true)
     {
         clock.at = QDateTime::currentDateTimeUtc();
         AppState::setShared(&state);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        host.start();
+        if (notifierHost) host.start();
         controller.install();
     }
     ~PopupShell() { AppState::setShared(nullptr); }

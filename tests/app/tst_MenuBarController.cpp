@@ -1,15 +1,19 @@
+#include "../support/FakeXEmbedTray.h"
 #include "PopupShell.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
 #include "platform/DBusMenuLayoutItem.h"
+#include "platform/PointerPressWatch.h"
 #include "platform/StatusItem.h"
 #include "state/Store.h"
 #include "state/Telemetry.h"
 #include "views/AppState.h"
 
+#include <QCursor>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QProcess>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QRegularExpression>
@@ -44,6 +48,33 @@ struct RecordingTelemetry : Telemetry {
     }
     void screenReady() override { calls.append("ready"); }
 };
+
+// Clicks the tray menu's entry of that label, as the host does.
+bool clickMenuEntry(Shell &shell, const QString &label)
+{
+    const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
+    const QDBusMessage layoutReply = shell.host.callItem(QStringLiteral("GetLayout"), {0, -1, QStringList()},
+                                                         StatusItem::menuPath, dbusmenu);
+    if (layoutReply.type() != QDBusMessage::ReplyMessage) return false;
+    const auto layout = qdbus_cast<DBusMenuLayoutItem>(layoutReply.arguments().at(1));
+    for (const DBusMenuLayoutItem &entry : layout.children) {
+        if (entry.properties.value(QStringLiteral("label")).toString() != label) continue;
+        shell.host.callItem(
+            QStringLiteral("Event"),
+            {entry.id, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+            StatusItem::menuPath, dbusmenu);
+        return true;
+    }
+    return false;
+}
+
+// A real click through the X server, which every client sees as the user's.
+bool clickAt(QPoint at, int button = 1)
+{
+    return QProcess::execute(QStringLiteral("xdotool"),
+                             {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                              QStringLiteral("click"), QString::number(button)}) == 0;
+}
 
 } // namespace
 
@@ -85,7 +116,8 @@ private slots:
         QTest::newRow("pointer in the lower half: above it, not off the top")
             << QList<Screen>{main} << QRect(600, 560, 1, 1) << QSize(360, 640) << QRect(600, 32, 360, 640);
         QTest::newRow("pointer in the upper half: below it, not off the bottom")
-            << QList<Screen>{main} << QRect(600, 500, 1, 1) << QSize(360, 640) << QRect(600, 1080 - 640, 360, 640);
+            << QList<Screen>{main} << QRect(600, 500, 1, 1) << QSize(360, 640)
+            << QRect(600, 1080 - 640, 360, 640);
         const Screen bottomPanel{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
         QTest::newRow("bottom panel: above the item")
             << QList<Screen>{bottomPanel} << QRect(1800, 1048, 24, 24) << QSize(360, 300)
@@ -258,23 +290,106 @@ private slots:
     {
         Shell shell;
         QTRY_VERIFY(shell.item.registered());
-        const QString dbusmenu = QStringLiteral("com.canonical.dbusmenu");
-        const QDBusMessage layoutReply = shell.host.callItem(QStringLiteral("GetLayout"), {0, -1, QStringList()},
-                                                             StatusItem::menuPath, dbusmenu);
-        QCOMPARE(layoutReply.type(), QDBusMessage::ReplyMessage);
-        const auto layout = qdbus_cast<DBusMenuLayoutItem>(layoutReply.arguments().at(1));
-        std::optional<int> settings;
-        for (const DBusMenuLayoutItem &entry : layout.children)
-            if (entry.properties.value(QStringLiteral("label")).toString() == QLatin1String("Settings"))
-                settings = entry.id;
-        QVERIFY(settings);
-
         QSignalSpy requested(&shell.controller, &MenuBarController::settingsRequested);
-        shell.host.callItem(QStringLiteral("Event"),
-                            {*settings, QStringLiteral("clicked"), QVariant::fromValue(QDBusVariant(QString())), 0u},
-                            StatusItem::menuPath, dbusmenu);
+        QVERIFY(clickMenuEntry(shell, QStringLiteral("Settings")));
         QTRY_COMPARE(requested.count(), 1);
         QVERIFY(!shell.controller.isOpen() && !shell.controller.opening());
+    }
+
+    // The menu's Open puts the popup under the item, not under the pointer, which is on the menu below
+    // the item by then. The host tells where the item is with a click on it, or only by opening the
+    // menu under the pointer (GNOME's AppIndicator extension).
+    void trayMenuOpenGoesUnderTheItem_data()
+    {
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("after a click on the item") << true;
+        QTest::newRow("the menu opened from the item") << false;
+    }
+
+    void trayMenuOpenGoesUnderTheItem()
+    {
+        QFETCH(bool, clicked);
+        Shell shell;
+        QTRY_VERIFY(shell.item.registered());
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        if (clicked) {
+            shell.host.callItem(QStringLiteral("Activate"), {1500, 4});
+            QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
+            shell.controller.hide();
+        } else {
+            QCursor::setPos(1500, 4);
+            QTRY_COMPARE(QCursor::pos(), QPoint(1500, 4));
+            shell.host.callItem(
+                QStringLiteral("Event"),
+                {0, QStringLiteral("opened"), QVariant::fromValue(QDBusVariant(QString())), 0u},
+                StatusItem::menuPath, QStringLiteral("com.canonical.dbusmenu"));
+        }
+
+        QCursor::setPos(1400, 600);
+        QVERIFY(clickMenuEntry(shell, QStringLiteral("Open")));
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), clicked ? 2 : 1, revealPatienceMs);
+        QCOMPARE(shell.controller.panel()->geometry().topLeft(), QPoint(1500, 4 + 1 + 5));
+    }
+
+    // Started by a bar's --toggle, the app asks for the popup before the XEmbed tray has docked its icon,
+    // whose place Qt reports at the screen's origin until then.
+    void firstOpeningWaitsForTheTrayToDock_data()
+    {
+        QTest::addColumn<bool>("docks");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("docked while the popup waits: under the icon") << true << QPoint(1200, 24 + 5);
+        QTest::newRow("never docked: under the pointer") << false << QPoint(700, 400 + 1 + 5);
+    }
+
+    void firstOpeningWaitsForTheTrayToDock()
+    {
+        QFETCH(bool, docks);
+        QFETCH(QPoint, expected);
+        FakeXEmbedTray tray({1200, 0, 240, 24});
+        QVERIFY(tray.start());
+        QCursor::setPos(700, 400);
+        Shell shell(false);
+        QTRY_COMPARE(tray.waiting().size(), 1);
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show();
+        if (docks) tray.dock();
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
+        QCOMPARE(shell.controller.panel()->geometry().topLeft(), expected);
+    }
+
+    // A click outside the popup closes it, also where the window manager leaves the focus on the popup
+    // (GNOME, on the desktop background; here no window manager moves the focus at all).
+    void pressOutsideCloses_data()
+    {
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("on the desktop background") << false;
+        QTest::newRow("inside the popup") << true;
+    }
+
+    void pressOutsideCloses()
+    {
+        QFETCH(bool, inside);
+        Shell shell;
+        QSignalSpy revealed(&shell.controller, &MenuBarController::revealed);
+        shell.controller.show({600, 10, 20, 20});
+        QTRY_COMPARE_WITH_TIMEOUT(revealed.count(), 1, revealPatienceMs);
+        QQuickWindow *panel = shell.controller.panel();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+
+        if (inside) {
+            auto *presses = shell.controller.findChild<PointerPressWatch *>();
+            QVERIFY(presses);
+            QSignalSpy pressed(presses, &PointerPressWatch::pressed);
+            QVERIFY(clickAt(panel->geometry().topLeft() + QPoint(4, 4))); // the margin, where no control is
+            QTRY_COMPARE(pressed.count(), 1);
+            QVERIFY(shell.controller.isOpen());
+            return;
+        }
+        QVERIFY(clickAt({200, 700}));
+        QTRY_VERIFY(!shell.controller.isOpen());
+        // The press may have been on the tray item, whose click follows: it must not open the popup again.
+        shell.controller.toggle({600, 10, 20, 20});
+        QVERIFY(!shell.controller.opening() && !shell.controller.isOpen());
     }
 
     void escapeCloses()
