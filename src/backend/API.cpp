@@ -97,7 +97,7 @@ QCoro::Task<QByteArray> API::send(QNetworkRequest request, QByteArray verb, QByt
     const ServiceRequest::Response response = co_await performTask;
     if (response.status < 200 || response.status > 299) {
         APIError error = errorFor(response.status, response.body);
-        error.withoutLogin = response.withoutLogin;
+        error.sentNoCookie = response.sentNoCookie;
         throw error;
     }
     co_return response.body;

@@ -122,7 +122,7 @@ QCoro::Task<ServiceRequest::Response> ServiceRequest::perform(QNetworkAccessMana
     // must not sign the user out.
     if (response.status == 401 && withoutLogin)
         throw TransportError(loginUnread, QNetworkReply::AuthenticationRequiredError);
-    response.withoutLogin = noCookie;
+    response.sentNoCookie = noCookie;
     response.body = reply->readAll();
     if (reply->hasRawHeader("ETag")) response.etag = reply->rawHeader("ETag");
     co_return response;

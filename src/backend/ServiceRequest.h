@@ -41,7 +41,7 @@ public:
         int status = 0; // 0 when the answer was not HTTP
         QByteArray body;
         std::optional<QByteArray> etag;
-        bool withoutLogin = false; // the request carried no cookie of the service: a 401 means nobody signed in
+        bool sentNoCookie = false; // the request carried no cookie of the service: a 401 means nobody signed in
     };
 
     // The base URL with a relative path appended as path components ("api/native/rpc").

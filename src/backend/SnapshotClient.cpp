@@ -91,7 +91,7 @@ QCoro::Task<SnapshotClient::Response> SnapshotClient::fetch(QUrl base, QString k
 
     auto performTask = ServiceRequest::perform(m_network, request, "GET", QByteArray(), "snapshot", m_limits);
     const ServiceRequest::Response answer = co_await performTask;
-    Response response{answer.status, answer.body, std::nullopt, answer.withoutLogin};
+    Response response{answer.status, answer.body, std::nullopt, answer.sentNoCookie};
     if (answer.etag) {
         QString etag = QString::fromLatin1(*answer.etag);
         if (etag.startsWith(QLatin1String("W/"))) etag.remove(0, 2);
@@ -135,7 +135,7 @@ QCoro::Task<QByteArray> SnapshotClient::revalidate(QUrl base, QString kind, QJso
 
         if (response.status == 401) {
             APIError error(QStringLiteral("Not signed in"), 401);
-            error.withoutLogin = response.withoutLogin;
+            error.sentNoCookie = response.sentNoCookie;
             throw error;
         }
         if (response.status == 404) throw SnapshotError::notFound();

@@ -76,7 +76,7 @@ private:
         int status = 0;
         QByteArray body;
         std::optional<QString> etag;
-        bool withoutLogin = false;
+        bool sentNoCookie = false;
     };
 
     QCoro::Task<Response> fetch(QUrl base, QString kind, QJsonObject params, std::optional<QString> workspace,

@@ -12,5 +12,5 @@ public:
     QString message;
     int status = 0;
     // A 401 to a request that carried no login: nobody is signed in, rather than a login that expired.
-    bool withoutLogin = false;
+    bool sentNoCookie = false;
 };

@@ -261,7 +261,7 @@ void Store::showFailure(std::exception_ptr failure)
     } catch (const APIError &error) {
         // A login that ended with the last run (the demo keeps it in memory only) is no expiry: the
         // remembered user is simply signed out.
-        if (error.isUnauthorized() && error.withoutLogin)
+        if (error.isUnauthorized() && error.sentNoCookie)
             endSession();
         else if (error.isUnauthorized())
             expireSession();
