@@ -1032,7 +1032,7 @@ private slots:
         QTRY_VERIFY(popoverInsideWindow(panel));
         for (const char *text : {"All accounts", "Meta", "All of Meta", "Acme Brand", "Acme Retargeting",
                                  "Google Ads", "All of Google Ads", "Acme Search"})
-            QVERIFY2(fullyShown(shownText(text)), text);
+            QTRY_VERIFY2(fullyShown(shownText(text)), text);
         const auto row = [this](const char *label) { return up(shownText(label), "CheckRow"); };
         // The picked platform's accounts show checked and dimmed; the others plain.
         QVERIFY(row("All of Meta")->property("checked").toBool());
