@@ -10,7 +10,8 @@
 class NotificationCenter : public QObject {
     Q_OBJECT
 public:
-    enum class Authorization { NotDetermined, Denied, Allowed };
+    // NoService: nothing on this computer shows notifications at all, so there is nothing to allow.
+    enum class Authorization { NotDetermined, Denied, Allowed, NoService };
     Q_ENUM(Authorization)
 
     struct Content {
@@ -24,6 +25,8 @@ public:
     using QObject::QObject;
 
     virtual QCoro::Task<Authorization> authorization() = 0;
+    // Whether the service said, when `authorization` last asked, that it plays sounds.
+    virtual bool playsSounds() const { return false; }
     // Shows the notification now; false when the desktop did not take it.
     virtual QCoro::Task<bool> post(Content content) = 0;
     // Whether this desktop has notification settings that `openSettings` can open.

@@ -229,8 +229,12 @@ QCoro::Task<void> Notifier::refreshAuthorization()
     QPointer<Notifier> self(this);
     auto reading = m_services.center->authorization();
     const Authorization authorization = co_await reading;
-    if (!self || authorization == m_authorization) co_return;
+    if (!self) co_return;
+    // Another service may allow just as well and still differ in what it can do.
+    const bool sounds = authorization == Authorization::Allowed && m_services.center->playsSounds();
+    if (authorization == m_authorization && sounds == m_sounds) co_return;
     m_authorization = authorization;
+    m_sounds = sounds;
     emit authorizationChanged();
 }
 

@@ -76,6 +76,8 @@ public:
     static QString cut(const QString &text, qsizetype max);
 
     Authorization authorization() const { return m_authorization; }
+    // Whether notifications come with a sound, as far as the service says.
+    bool sounds() const { return m_sounds; }
     const std::optional<QUrl> &base() const { return m_base; }
     const std::optional<QString> &userId() const { return m_userId; }
     bool running() const { return !m_ticks.isNull(); }
@@ -95,6 +97,7 @@ private:
 
     Services m_services;
     Authorization m_authorization = Authorization::NotDetermined;
+    bool m_sounds = false;
     std::optional<QUrl> m_base;
     std::optional<QString> m_userId;
     // Parent of the pending tick; deleting it cancels the tick.

@@ -29,6 +29,15 @@ QCoro::Task<QDBusMessage> call(QDBusConnection bus, QDBusMessage message)
     co_return watcher->reply();
 }
 
+// The bus itself answered: no service owns the name and none could be started for it.
+bool noService(const QDBusMessage &reply)
+{
+    const QString error = reply.errorName();
+    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
+           error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") ||
+           error.startsWith(QLatin1String("org.freedesktop.DBus.Error.Spawn."));
+}
+
 } // namespace
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus, const QString &desktopEntry,
@@ -77,13 +86,14 @@ bool FreedesktopNotifications::openSettings()
     return m_settings && QProcess::startDetached(m_settings->program, m_settings->arguments);
 }
 
-QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities()
+QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities(bool *absent)
 {
     if (m_capabilities) co_return m_capabilities;
     QPointer<FreedesktopNotifications> self(this);
     auto asking = call(m_bus, QDBusMessage::createMethodCall(serviceName, objectPath, kInterface,
                                                              QStringLiteral("GetCapabilities")));
     const QDBusMessage reply = co_await asking;
+    if (absent) *absent = noService(reply);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return std::nullopt;
     const QStringList found = reply.arguments().constFirst().toStringList();
     if (self) m_capabilities = found;
@@ -93,9 +103,16 @@ QCoro::Task<std::optional<QStringList>> FreedesktopNotifications::capabilities()
 QCoro::Task<NotificationCenter::Authorization> FreedesktopNotifications::authorization()
 {
     m_capabilities.reset();
-    auto asking = capabilities();
+    bool absent = false;
+    auto asking = capabilities(&absent);
     const std::optional<QStringList> found = co_await asking;
-    co_return found ? Authorization::Allowed : Authorization::Denied;
+    if (found) co_return Authorization::Allowed;
+    co_return absent ? Authorization::NoService : Authorization::Denied;
+}
+
+bool FreedesktopNotifications::playsSounds() const
+{
+    return m_capabilities && m_capabilities->contains(QStringLiteral("sound"));
 }
 
 QCoro::Task<bool> FreedesktopNotifications::post(Content content)

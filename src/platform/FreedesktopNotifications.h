@@ -10,7 +10,7 @@
 #include <optional>
 
 // Notifications through the desktop's org.freedesktop.Notifications service on the session bus. No
-// service on the bus reads as blocked: nothing could show.
+// service on the bus reads as NoService; a service that answers with an error reads as blocked.
 class FreedesktopNotifications : public NotificationCenter {
     Q_OBJECT
 public:
@@ -39,6 +39,7 @@ public:
 
     QCoro::Task<Authorization> authorization() override;
     QCoro::Task<bool> post(Content content) override;
+    bool playsSounds() const override;
     bool canOpenSettings() const override { return m_settings.has_value(); }
     bool openSettings() override;
 
@@ -61,7 +62,8 @@ private:
     void forget(uint id);
 
     // The service's capabilities, read once per service instance; nothing when no service answers.
-    QCoro::Task<std::optional<QStringList>> capabilities();
+    // `absent` tells whether that was because no service is there.
+    QCoro::Task<std::optional<QStringList>> capabilities(bool *absent = nullptr);
 
     QDBusConnection m_bus;
     QString m_desktopEntry;

@@ -75,14 +75,17 @@ QString NotificationsSettingsState::permissionStatus() const
     case Notifier::Authorization::Denied:
         return blockedText;
     case Notifier::Authorization::Allowed:
-        return allowedText;
+        return m_notifier.sounds() ? allowedWithSoundsText : allowedText;
+    case Notifier::Authorization::NoService:
+        return noServiceText;
     }
     return {};
 }
 
 bool NotificationsSettingsState::permissionBlocked() const
 {
-    return m_notifier.authorization() == Notifier::Authorization::Denied;
+    return m_notifier.authorization() == Notifier::Authorization::Denied ||
+           m_notifier.authorization() == Notifier::Authorization::NoService;
 }
 
 QString NotificationsSettingsState::permissionButton() const
@@ -94,13 +97,17 @@ QString NotificationsSettingsState::permissionButton() const
         return QStringLiteral("Open System Settings");
     case Notifier::Authorization::Allowed:
         return QStringLiteral("System Settings");
+    case Notifier::Authorization::NoService:
+        return QStringLiteral("Check Again");
     }
     return {};
 }
 
 bool NotificationsSettingsState::permissionButtonEnabled() const
 {
+    // Without a service there are no settings to open; checking again is what helps once one runs.
     return m_notifier.authorization() == Notifier::Authorization::NotDetermined ||
+           m_notifier.authorization() == Notifier::Authorization::NoService ||
            m_notifier.canOpenSystemSettings();
 }
 
@@ -135,7 +142,8 @@ void NotificationsSettingsState::toggle(const QString &topic, const QString &cha
 
 void NotificationsSettingsState::permissionAction()
 {
-    if (m_notifier.authorization() == Notifier::Authorization::NotDetermined)
+    if (m_notifier.authorization() == Notifier::Authorization::NotDetermined ||
+        m_notifier.authorization() == Notifier::Authorization::NoService)
         m_notifier.requestAuthorization();
     else
         m_notifier.openSystemSettings();

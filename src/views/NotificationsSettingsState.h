@@ -37,7 +37,13 @@ public:
         QStringLiteral("Not asked yet. Allow notifications to see alerts on this computer.");
     static inline const QString blockedText = QStringLiteral(
         "Blocked. Turn on notifications in the desktop's settings to get alerts on this computer.");
-    static inline const QString allowedText = QStringLiteral("Allowed — banners and sounds are on.");
+    // Only what the service says it does: every service shows banners, not every one plays sounds.
+    static inline const QString allowedText = QStringLiteral("Allowed — banners are on.");
+    static inline const QString allowedWithSoundsText =
+        QStringLiteral("Allowed — banners and sounds are on.");
+    static inline const QString noServiceText =
+        QStringLiteral("No notification service is running on this computer. Start one (such as dunst or "
+                       "mako) to get alerts.");
     static inline const QString noSettingsText =
         QStringLiteral("This desktop's notification settings can't be opened from here.");
 

@@ -2,6 +2,20 @@
 
 #include "views/TrendColor.h"
 
+namespace {
+
+// The chart's currency stands for the currency of every amount series that brings none of its own;
+// ratios and percentages are no money and keep none.
+TrendChartData withChartCurrency(TrendChartData data)
+{
+    if (!data.currency || data.currency->isEmpty()) return data;
+    for (TrendSeries &one : data.series)
+        if (!one.unit && (!one.currency || one.currency->isEmpty())) one.currency = data.currency;
+    return data;
+}
+
+} // namespace
+
 TrendChartModel::TrendChartModel(QObject *parent) : QObject(parent), m_legend(this)
 {
     rescale();
@@ -9,8 +23,9 @@ TrendChartModel::TrendChartModel(QObject *parent) : QObject(parent), m_legend(th
 
 void TrendChartModel::setData(const TrendChartData &data)
 {
-    if (data == m_data) return;
-    m_data = data;
+    TrendChartData resolved = withChartCurrency(data);
+    if (resolved == m_data) return;
+    m_data = std::move(resolved);
     rescale();
     emit changed();
 }

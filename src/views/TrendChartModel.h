@@ -27,6 +27,7 @@ public:
 
     explicit TrendChartModel(QObject *parent = nullptr);
 
+    // The chart as drawn: amount series without a currency carry the chart's.
     const TrendChartData &data() const { return m_data; }
     // An equal chart changes nothing, so an unchanged chart is not drawn again.
     void setData(const TrendChartData &data);

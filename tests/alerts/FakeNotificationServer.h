@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QList>
@@ -9,8 +10,9 @@
 #include <QVariantMap>
 
 // A desktop's notification service on a bus connection of its own: it notes every Notify call and
-// sends ActionInvoked as a click on a notification would.
-class FakeNotificationServer : public QObject {
+// sends ActionInvoked as a click on a notification would. With `refuse` set it answers every call with
+// an error, as a service does that the user turned off for this app.
+class FakeNotificationServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
@@ -60,11 +62,16 @@ public:
     }
 
     QStringList capabilities;
+    bool refuse = false;
     QList<Notification> notifications;
     int replaced = 0;
 
 public slots:
-    Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
+    Q_SCRIPTABLE QStringList GetCapabilities()
+    {
+        if (refuse) sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Notifications are off"));
+        return capabilities;
+    }
 
     Q_SCRIPTABLE uint Notify(const QString &appName, uint replacesId, const QString &icon,
                              const QString &summary, const QString &body, const QStringList &actions,

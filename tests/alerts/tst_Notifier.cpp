@@ -382,19 +382,59 @@ private slots:
         QCOMPARE(posted.appName, QStringLiteral("Marlowfin"));
     }
 
-    void noServiceReadsAsBlocked()
+    // No service on the bus is not a refusal: nobody could allow anything. Sounds are only what the
+    // service says it plays.
+    void authorizationFollowsTheService_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<Notifier::Authorization>("authorization");
+        QTest::addColumn<bool>("sounds");
+        using A = Notifier::Authorization;
+        const QStringList plain{QStringLiteral("actions"), QStringLiteral("body")};
+        const QStringList withSound = plain + QStringList{QStringLiteral("sound")};
+        QTest::newRow("no service") << false << false << plain << A::NoService << false;
+        QTest::newRow("service without sound") << true << false << plain << A::Allowed << false;
+        QTest::newRow("service with sound") << true << false << withSound << A::Allowed << true;
+        QTest::newRow("refusing service") << true << true << withSound << A::Denied << false;
+    }
+    void authorizationFollowsTheService()
+    {
+        QFETCH(bool, running);
+        QFETCH(bool, refuse);
+        QFETCH(QStringList, capabilities);
+        QFETCH(Notifier::Authorization, authorization);
+        QFETCH(bool, sounds);
+        if (!running) m_server->stop();
+        m_server->refuse = refuse;
+        m_server->capabilities = capabilities;
+        QSignalSpy changed(&m_desk->notifier, &Notifier::authorizationChanged);
+        m_desk->notifier.refreshAuthorization();
+        QVERIFY(changed.wait());
+        QCOMPARE(m_desk->notifier.authorization(), authorization);
+        QCOMPARE(m_desk->notifier.sounds(), sounds);
+    }
+
+    void serviceComingAndGoingIsNoticed()
     {
         m_server->stop();
         QSignalSpy changed(&m_desk->notifier, &Notifier::authorizationChanged);
         m_desk->notifier.refreshAuthorization();
-        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Denied);
+        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::NoService);
 
         // The service starting later is noticed without asking.
         QVERIFY(m_server->start());
         QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Allowed);
         m_server->stop();
-        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Denied);
+        QTRY_COMPARE(m_desk->notifier.authorization(), Notifier::Authorization::NoService);
         QCOMPARE(changed.count(), 3);
+
+        // Another service that allows as well but plays sounds changes what the user is told.
+        m_server->capabilities.append(QStringLiteral("sound"));
+        QVERIFY(m_server->start());
+        QTRY_VERIFY(m_desk->notifier.sounds());
+        QCOMPARE(m_desk->notifier.authorization(), Notifier::Authorization::Allowed);
     }
 
     void systemSettingsCommand_data()

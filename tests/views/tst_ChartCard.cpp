@@ -310,6 +310,57 @@ private slots:
         QCOMPARE(find(QStringLiteral("legend:revenue"))->opacity(), 1.0);
     }
 
+    // Amounts without a currency of their own are in the chart's currency: in the value card and on
+    // the axis; a series' own currency wins, and two currencies on one axis leave it without a symbol.
+    void chartCurrency_data()
+    {
+        QTest::addColumn<QString>("spendCurrency");
+        QTest::addColumn<QString>("revenueCurrency");
+        QTest::addColumn<QString>("spend");
+        QTest::addColumn<QString>("revenue");
+        QTest::addColumn<QString>("axisPrefix");
+
+        QTest::newRow("none of their own") << QString() << QString() << "€800"
+                                           << "€2,560.00"
+                                           << "€";
+        QTest::newRow("their own") << "USD"
+                                   << "USD"
+                                   << "$800"
+                                   << "$2,560.00"
+                                   << "$";
+        QTest::newRow("one of its own") << "USD" << QString() << "$800"
+                                        << "€2,560.00" << QString();
+    }
+    void chartCurrency()
+    {
+        QFETCH(QString, spendCurrency);
+        QFETCH(QString, revenueCurrency);
+        QFETCH(QString, spend);
+        QFETCH(QString, revenue);
+        QFETCH(QString, axisPrefix);
+        DashboardChart euros = chart();
+        euros.data.currency = QStringLiteral("EUR");
+        const auto own = [](const QString &code) {
+            return code.isEmpty() ? std::nullopt : std::optional<QString>(code);
+        };
+        euros.data.series[0].currency = own(spendCurrency);
+        euros.data.series[1].currency = own(revenueCurrency);
+        m_store->setChart(euros);
+        show();
+
+        find(QStringLiteral("chartCard"))->setProperty("previewDay", QStringLiteral("2026-06-01"));
+        QTRY_VERIFY(shown(card()));
+        QVERIFY2(shownText(spend) && card()->isAncestorOf(shownText(spend)), qPrintable(spend));
+        QVERIFY2(shownText(revenue) && card()->isAncestorOf(shownText(revenue)), qPrintable(revenue));
+        // The ratio is no money: it keeps its own text.
+        QVERIFY(card()->isAncestorOf(shownText(QStringLiteral("3.20x"))));
+        const auto *model = plot()->property("model").value<TrendChartModel *>();
+        QVERIFY(model);
+        QCOMPARE(model->scale().leftFormat.prefix(), axisPrefix);
+        QCOMPARE(model->scale().leftFormat.text(12'000), axisPrefix + QStringLiteral("12K"));
+        if (spendCurrency.isEmpty()) saveScreenshot(window(), QStringLiteral("chart-chart-currency.png"));
+    }
+
     void messages_data()
     {
         QTest::addColumn<DashboardChart>("chart");

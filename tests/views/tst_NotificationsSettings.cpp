@@ -39,6 +39,7 @@ public:
         Q_UNUSED(content)
         co_return true;
     }
+    bool playsSounds() const override { return sounds; }
     bool canOpenSettings() const override { return settingsKnown; }
     bool openSettings() override
     {
@@ -47,6 +48,7 @@ public:
     }
 
     Authorization answer = Authorization::Allowed;
+    bool sounds = false;
     bool settingsKnown = true;
     int asked = 0;
     int opened = 0;
@@ -301,31 +303,44 @@ private slots:
     void permission_data()
     {
         QTest::addColumn<NotificationCenter::Authorization>("answer");
+        QTest::addColumn<bool>("sounds");
         QTest::addColumn<bool>("settingsKnown");
         QTest::addColumn<QString>("status");
         QTest::addColumn<bool>("orange");
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("buttonEnabled");
         using A = NotificationCenter::Authorization;
-        QTest::newRow("not asked") << A::NotDetermined << true << NotificationsSettingsState::notAskedText
-                                   << false << "Allow" << true;
-        QTest::newRow("blocked") << A::Denied << true << NotificationsSettingsState::blockedText << true
-                                 << "Open System Settings" << true;
-        QTest::newRow("allowed") << A::Allowed << true << NotificationsSettingsState::allowedText << false
-                                 << "System Settings" << true;
+        QTest::newRow("not asked") << A::NotDetermined << false << true
+                                   << NotificationsSettingsState::notAskedText << false << "Allow" << true;
+        QTest::newRow("no service") << A::NoService << false << false
+                                    << "No notification service is running on this computer. Start one "
+                                       "(such as dunst or mako) to get alerts."
+                                    << true << "Check Again" << true;
+        QTest::newRow("blocked") << A::Denied << false << true
+                                 << "Blocked. Turn on notifications in the desktop's settings to get alerts "
+                                    "on this computer."
+                                 << true << "Open System Settings" << true;
+        QTest::newRow("allowed, service without sound")
+            << A::Allowed << false << true << "Allowed — banners are on." << false << "System Settings"
+            << true;
+        QTest::newRow("allowed, service with sound")
+            << A::Allowed << true << true << "Allowed — banners and sounds are on." << false
+            << "System Settings" << true;
         QTest::newRow("blocked, no settings known")
-            << A::Denied << false << NotificationsSettingsState::blockedText << true << "Open System Settings"
-            << false;
+            << A::Denied << false << false << NotificationsSettingsState::blockedText << true
+            << "Open System Settings" << false;
     }
     void permission()
     {
         QFETCH(NotificationCenter::Authorization, answer);
+        QFETCH(bool, sounds);
         QFETCH(bool, settingsKnown);
         QFETCH(QString, status);
         QFETCH(bool, orange);
         QFETCH(QString, button);
         QFETCH(bool, buttonEnabled);
         m_center->answer = answer;
+        m_center->sounds = sounds;
         m_center->settingsKnown = settingsKnown;
         show();
         QTRY_VERIFY(m_center->asked > 0);
@@ -346,8 +361,10 @@ private slots:
                                                        .remove(QLatin1Char(',')));
 
         if (!buttonEnabled) return;
-        if (answer == NotificationCenter::Authorization::NotDetermined) {
-            // Asking reads the permission again; the row follows without reopening.
+        if (answer == NotificationCenter::Authorization::NotDetermined ||
+            answer == NotificationCenter::Authorization::NoService) {
+            // Asking (or checking after starting a service) reads the permission again; the row follows
+            // without reopening.
             m_center->answer = NotificationCenter::Authorization::Allowed;
             click(action);
             QTRY_COMPARE(text(statusLine), NotificationsSettingsState::allowedText);
