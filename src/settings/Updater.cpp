@@ -224,9 +224,11 @@ void Updater::check(bool manual)
             emit checked();
         };
         if (limit->cut() == ReplyLimit::Cut::Deadline)
-            return finish(QStringLiteral("Couldn't check for updates: the update feed took too long to answer."));
+            return finish(
+                QStringLiteral("Couldn't check for updates: the update feed took too long to answer."));
         if (limit->cut() == ReplyLimit::Cut::Size)
-            return finish(QStringLiteral("Couldn't check for updates: the update feed is too large to be one."));
+            return finish(
+                QStringLiteral("Couldn't check for updates: the update feed is too large to be one."));
         if (reply->property(kRefusedRedirect).toBool())
             return finish(QStringLiteral(
                 "Couldn't check for updates: the update feed moved to an address that is not https://."));
@@ -335,18 +337,25 @@ void Updater::finishDownload()
     }
     staged.setAutoRemove(false);
     staged.close();
-    becomeReady(item.shortVersion, staged.fileName());
+    // Read now, not when the check started: the switch may have moved during the download.
+    const bool automatically = !m_services.automatically || m_services.automatically();
+    becomeReady(item.shortVersion, staged.fileName(), !automatically);
     emit checked();
     installWhenIdle();
 }
 
-void Updater::becomeReady(const QString &version, const QString &file)
+void Updater::becomeReady(const QString &version, const QString &file, bool waitForUser)
 {
     if (m_readyFile && *m_readyFile != file) QFile::remove(*m_readyFile);
     m_readyFile = file;
-    setNote(QStringLiteral("Version %1 is ready; it installs when Marlowfin is not in use.").arg(version));
-    if (m_readyVersion != version) {
+    setNote(
+        waitForUser
+            ? QStringLiteral("Version %1 is downloaded; it installs when you choose Install and relaunch.")
+                  .arg(version)
+            : QStringLiteral("Version %1 is ready; it installs when Marlowfin is not in use.").arg(version));
+    if (m_readyVersion != version || m_waitsForUser != waitForUser) {
         m_readyVersion = version;
+        m_waitsForUser = waitForUser;
         emit readyVersionChanged();
     }
 }
@@ -361,7 +370,7 @@ void Updater::later(int ms, std::function<void()> step)
 
 void Updater::installWhenIdle()
 {
-    if (!m_readyFile || m_waiting) return;
+    if (!m_readyFile || m_waiting || m_waitsForUser) return;
     if (m_services.inUse && m_services.inUse()) {
         m_waiting = true;
         later(idleCheckMs, [self = QPointer<Updater>(this)] {
@@ -380,6 +389,7 @@ void Updater::installNow()
     QString error;
     if (m_services.installer->install(*m_readyFile, m_services.target, &error)) {
         m_readyFile.reset();
+        m_waitsForUser = false;
         setNote(
             QStringLiteral("Version %1 is installed; it starts with the next launch.").arg(*m_readyVersion));
         m_readyVersion.reset();

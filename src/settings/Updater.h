@@ -19,10 +19,13 @@ struct AppcastItem;
 // Keeps a portable install (an AppImage or a folder the user owns) up to date from a signed appcast
 // feed; an install the package manager owns is left to the package manager. A verified download waits
 // as `readyVersion` and is installed once the app is not in use, or at once from the dashboard's button.
+// With automatic installs off it waits for the user's click instead.
 class Updater : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString readyVersion READ readyVersionText NOTIFY readyVersionChanged)
     Q_PROPERTY(QString note READ note NOTIFY noteChanged)
+    // A download the user fetched by hand with automatic installs off: it installs only on a click.
+    Q_PROPERTY(bool waitsForUser READ waitsForUser NOTIFY readyVersionChanged)
     // False where the package manager updates the app: the settings then show no update controls.
     Q_PROPERTY(bool selfUpdates READ selfUpdates CONSTANT)
 
@@ -81,6 +84,7 @@ public:
     const std::optional<QString> &readyVersion() const { return m_readyVersion; }
     QString readyVersionText() const { return m_readyVersion.value_or(QString()); }
     bool hasInstall() const { return m_readyFile.has_value(); }
+    bool waitsForUser() const { return m_readyFile && m_waitsForUser; }
     QString note() const { return m_note; }
     bool enabled() const;
     // Neither a system install nor a file the user cannot replace.
@@ -90,9 +94,10 @@ public:
     void start();
     // The settings' button: a check now, whatever the automatic-update setting.
     void checkForUpdates();
-    // The dashboard's button: installs the waiting update at once, in use or not.
+    // The dashboard's and the settings' buttons: installs the waiting update at once, in use or not.
     void installNow();
-    // Installs the waiting update once the app is not in use, looking again every 3 seconds.
+    // Installs the waiting update once the app is not in use, looking again every 3 seconds; not one
+    // that waits for the user.
     void installWhenIdle();
 
 signals:
@@ -112,7 +117,7 @@ private:
     // Why an item must not be fetched at all, if it must not.
     static std::optional<QString> refusal(const AppcastItem &item);
     void setNote(const QString &note);
-    void becomeReady(const QString &version, const QString &file);
+    void becomeReady(const QString &version, const QString &file, bool waitForUser);
     void later(int ms, std::function<void()> step);
     // The name a kept download starts with, next to the program.
     QString stagedPattern() const;
@@ -126,4 +131,5 @@ private:
     std::unique_ptr<Download> m_download; // one at a time
     bool m_checking = false;
     bool m_waiting = false;
+    bool m_waitsForUser = false;
 };

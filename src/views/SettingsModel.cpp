@@ -38,6 +38,7 @@ SettingsModel::SettingsModel(Store &store, Updater &updater, const QLocale &loca
                         &Store::automaticallyUpdateChanged})
         connect(&store, signal, this, &SettingsModel::changed);
     connect(&updater, &Updater::noteChanged, this, &SettingsModel::changed);
+    connect(&updater, &Updater::readyVersionChanged, this, &SettingsModel::changed);
 }
 
 bool SettingsModel::connected() const
@@ -98,6 +99,10 @@ QString SettingsModel::versionText()
 QString SettingsModel::updateNote() const
 {
     return m_updater.note();
+}
+bool SettingsModel::updateWaitsForUser() const
+{
+    return m_updater.waitsForUser();
 }
 bool SettingsModel::selfUpdates() const
 {
@@ -307,6 +312,10 @@ void SettingsModel::setBudgetProgress(bool on)
 void SettingsModel::checkForUpdates()
 {
     m_updater.checkForUpdates();
+}
+void SettingsModel::installUpdate()
+{
+    m_updater.installNow();
 }
 void SettingsModel::signOut()
 {

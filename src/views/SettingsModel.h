@@ -25,6 +25,8 @@ class SettingsModel : public QObject {
     Q_PROPERTY(bool automaticallyUpdate READ automaticallyUpdate WRITE setAutomaticallyUpdate NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString updateNote READ updateNote NOTIFY changed)
+    // A downloaded update that installs only when the user says so.
+    Q_PROPERTY(bool updateWaitsForUser READ updateWaitsForUser NOTIFY changed)
     // The update switch and button show only where the app updates itself.
     Q_PROPERTY(bool selfUpdates READ selfUpdates CONSTANT)
 
@@ -82,6 +84,7 @@ public:
     void setAutomaticallyUpdate(bool on);
     static QString versionText();
     QString updateNote() const;
+    bool updateWaitsForUser() const;
     bool selfUpdates() const;
 
     QString statusLineSource() const;
@@ -126,6 +129,7 @@ public:
     Q_INVOKABLE void setTemplateSync(bool on);
     Q_INVOKABLE void setBudgetProgress(bool on);
     Q_INVOKABLE void checkForUpdates();
+    Q_INVOKABLE void installUpdate();
     Q_INVOKABLE void signOut();
 
 signals:

@@ -3,7 +3,7 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Marlowfin.Views
 
-// The settings window's content: one form of five sections over the same settings as the panel.
+// The settings window's content: one form of sections over the same settings as the panel.
 Rectangle {
     id: view
     property SettingsModel model: SettingsModel {}
@@ -209,9 +209,6 @@ Rectangle {
                         onFlipped: on => view.model.launchAtLogin = on
                     }
                 }
-                UsageSharingRow {
-                    Layout.fillWidth: true
-                }
             }
 
             SettingsSection {
@@ -237,6 +234,17 @@ Rectangle {
                         onClicked: view.model.checkForUpdates()
                     }
                 }
+                PillButton {
+                    objectName: "windowInstallUpdateButton"
+                    visible: view.model.updateWaitsForUser
+                    text: "Install and relaunch"
+                    onClicked: view.model.installUpdate()
+                }
+            }
+
+            PrivacySettings {
+                objectName: "windowPrivacySection"
+                Layout.fillWidth: true
             }
 
             SettingsSection {

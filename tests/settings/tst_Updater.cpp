@@ -7,9 +7,9 @@
 #include "settings/Updater.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QDir>
 #include <QFile>
+#include <QHostAddress>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -364,6 +364,47 @@ private slots:
         QVERIFY(!rig.updater->readyVersion());
         rig.check(true);
         QCOMPARE(rig.updater->readyVersion(), std::optional<QString>(QStringLiteral("9.1")));
+    }
+
+    // With automatic installs off, an update fetched by hand is kept and shown, and installs only when
+    // the user clicks "Install and relaunch", idle or not.
+    void byHandWaitsForTheUser_data()
+    {
+        QTest::addColumn<bool>("inUse");
+        QTest::newRow("idle") << false;
+        QTest::newRow("in use") << true;
+    }
+
+    void byHandWaitsForTheUser()
+    {
+        QFETCH(bool, inUse);
+        Rig rig;
+        rig.inUse = inUse;
+        rig.automatically = false;
+        rig.serveGood();
+        rig.check(true);
+        QCOMPARE(rig.updater->readyVersion(), std::optional<QString>(QStringLiteral("9.1")));
+        QVERIFY(rig.updater->waitsForUser());
+        QVERIFY2(rig.updater->note().contains(QStringLiteral("9.1")) &&
+                     rig.updater->note().contains(QStringLiteral("Install and relaunch")),
+                 qPrintable(rig.updater->note()));
+        QVERIFY(rig.installer.installed.isEmpty());
+        QVERIFY(rig.pending.isEmpty());
+
+        // Neither the app going idle nor another check installs it.
+        rig.inUse = false;
+        rig.updater->installWhenIdle();
+        rig.check(true);
+        QVERIFY(rig.installer.installed.isEmpty());
+        QCOMPARE(rig.targetText(), QByteArray("old program"));
+        QVERIFY(rig.updater->waitsForUser());
+
+        QSignalSpy ready(rig.updater.get(), &Updater::readyVersionChanged);
+        rig.updater->installNow();
+        QCOMPARE(rig.installer.installed, QStringList{rig.target});
+        QCOMPARE(rig.targetText(), rig.update);
+        QVERIFY(!rig.updater->waitsForUser());
+        QCOMPARE(ready.size(), 1);
     }
 
     void nothingNewer_data()

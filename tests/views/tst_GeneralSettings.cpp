@@ -34,10 +34,26 @@ bool shown(const QQuickItem *item)
     return true;
 }
 
+bool within(const QQuickItem *item, const QQuickItem *ancestor)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor) return true;
+    return false;
+}
+
+QStringList shownTexts(QQuickItem *root)
+{
+    QStringList texts;
+    if (shown(root) && root->inherits("QQuickText")) texts.append(root->property("text").toString());
+    for (QQuickItem *child : root->childItems())
+        texts += shownTexts(child);
+    return texts;
+}
+
 } // namespace
 
-// The update controls of the settings' General tab: where the package manager updates the app they
-// are not there at all, and the note says why.
+// The settings' General tab and its neighbours: where the package manager updates the app the update
+// controls are not there at all, and the note says why; the privacy switch has a section of its own.
 class tst_GeneralSettings : public QObject {
     Q_OBJECT
 
@@ -91,6 +107,75 @@ private slots:
         QVERIFY(noteText);
         QCOMPARE(noteText->property("text").toString(), note);
         QCOMPARE(shown(noteText), !note.isEmpty());
+    }
+
+    // The usage statistics switch sits in a "Privacy" section of its own, in the popup's settings page
+    // and in the settings window, and the section is not there where the switch could not be.
+    void privacySection_data()
+    {
+        QTest::addColumn<QByteArray>("qml");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<bool>("keyed");
+        for (const bool keyed : {true, false}) {
+            const char *const key = keyed ? "" : ", no key";
+            QTest::addRow("popup%s", key) << QByteArray("GeneralSettings { width: 400; title: \"General\" }")
+                                          << QStringLiteral("privacySection") << keyed;
+            QTest::addRow("window%s", key) << QByteArray("SettingsView { width: 440; height: 1400 }")
+                                           << QStringLiteral("windowPrivacySection") << keyed;
+        }
+    }
+
+    void privacySection()
+    {
+        QFETCH(QByteArray, qml);
+        QFETCH(QString, section);
+        QFETCH(bool, keyed);
+        FreshStore fresh;
+        const auto unkey = qScopeGuard([] { qunsetenv(qPrintable(UsageTelemetry::keyVariable)); });
+        if (keyed) qputenv(qPrintable(UsageTelemetry::keyVariable), "phc_test");
+        UsageTelemetry telemetry({.settings = &fresh.settings});
+        telemetry.start(QUrl(QStringLiteral("http://127.0.0.1:9/")));
+        UsageSharing sharing(telemetry);
+        UsageSharing::setShared(&sharing);
+        const auto unshare = qScopeGuard([] { UsageSharing::setShared(nullptr); });
+        Updater::Services services;
+        services.target = QCoreApplication::applicationFilePath();
+        Updater updater(services);
+        SettingsModel model(fresh.store, updater, QLocale(QLocale::English, QLocale::UnitedStates));
+
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQuickWindow window;
+        window.resize(460, 1400);
+        QQmlComponent component(&engine);
+        component.setData("import Marlowfin.Views\n" + qml, QUrl());
+        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
+        QVERIFY2(page, qPrintable(component.errorString()));
+        page->setParentItem(window.contentItem());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QQuickItem *privacy = find(page.get(), section);
+        QVERIFY(privacy);
+        QQuickItem *toggle = find(page.get(), QStringLiteral("usageSharingSwitch"));
+        QVERIFY(toggle);
+        QVERIFY(within(toggle, privacy));
+        QCOMPARE(shown(privacy), keyed);
+        QCOMPARE(shown(toggle), keyed);
+        const QStringList texts = shownTexts(page.get());
+        QCOMPARE(texts.contains(QStringLiteral("PRIVACY")), keyed);
+        QCOMPARE(texts.contains(QStringLiteral("Share anonymous usage statistics")), keyed);
+        QCOMPARE(shownTexts(privacy).filter(QStringLiteral("Off until you switch it on")).size(),
+                 keyed ? 1 : 0);
+        if (!keyed) return;
+
+        // On screen and working: a click on it switches sharing on.
+        QVERIFY(privacy->height() > 0);
+        const QPointF middle = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
+        QVERIFY(window.contentItem()->contains(middle));
+        QTest::mouseClick(&window, Qt::LeftButton, {}, middle.toPoint());
+        QTRY_VERIFY(telemetry.shareUsageStatistics());
     }
 };
 
