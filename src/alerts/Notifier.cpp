@@ -8,6 +8,7 @@
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
 #include "state/PrivateFiles.h"
+#include "state/SettingsValues.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -117,14 +118,7 @@ QCoro::Task<void> Notifier::startPolling()
 
 qint64 Notifier::savedCursor(const QString &key) const
 {
-    const QVariant value = m_services.settings->value(key);
-    bool ok = false;
-    const qint64 cursor = value.toLongLong(&ok);
-    if (ok) return cursor;
-    // Written as a floating-point number elsewhere; anything else reads as no cursor.
-    const double number = value.toDouble(&ok);
-    if (!ok || !std::isfinite(number) || std::abs(number) >= 9.0e18) return 0;
-    return qint64(number);
+    return SettingsValues::cursor(m_services.settings->value(key));
 }
 
 QCoro::Task<void> Notifier::poll()

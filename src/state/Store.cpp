@@ -9,6 +9,7 @@
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
 #include "state/PrivateFiles.h"
+#include "state/SettingsValues.h"
 #include "state/Telemetry.h"
 
 #include <QSettings>
@@ -47,13 +48,6 @@ QSet<QString> splitIds(const QString &joined)
 {
     const QStringList parts = joined.split(QLatin1Char(','), Qt::SkipEmptyParts);
     return {parts.begin(), parts.end()};
-}
-
-int intOr(const QVariant &value, int fallback)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    return ok ? number : fallback;
 }
 
 // Boundaries of user-perceived characters, so a cut never splits an emoji or an accent.
@@ -415,7 +409,7 @@ void Store::setShowChart(bool show)
 }
 int Store::refreshMinutes() const
 {
-    return intOr(setting(kRefreshMinutes, 5), 5);
+    return SettingsValues::integer(setting(kRefreshMinutes, 5), 5);
 }
 void Store::setRefreshMinutes(int minutes)
 {
@@ -429,7 +423,7 @@ qint64 Store::refreshIntervalSeconds() const
 }
 int Store::lineIndex() const
 {
-    return intOr(setting(kLineIndex, 0), 0);
+    return SettingsValues::integer(setting(kLineIndex, 0), 0);
 }
 void Store::setLineIndex(int index)
 {
@@ -437,7 +431,7 @@ void Store::setLineIndex(int index)
 }
 int Store::maxLength() const
 {
-    return intOr(setting(kMaxLength, 40), 40);
+    return SettingsValues::integer(setting(kMaxLength, 40), 40);
 }
 void Store::setMaxLength(int length)
 {
@@ -486,18 +480,7 @@ void Store::setSourcesCollapsedGroups(const QString &keys)
 
 std::optional<QMap<QString, double>> Store::storedRoasBaselines() const
 {
-    const QVariant stored = m_services.settings->value(kRoasBaselines);
-    if (stored.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    QMap<QString, double> baselines;
-    const QVariantMap map = stored.toMap();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        const int type = it.value().typeId();
-        if (type != QMetaType::Double && type != QMetaType::Int && type != QMetaType::LongLong &&
-            type != QMetaType::Float)
-            return std::nullopt;
-        baselines.insert(it.key(), it.value().toDouble());
-    }
-    return baselines;
+    return SettingsValues::roasBaselines(m_services.settings->value(kRoasBaselines));
 }
 
 void Store::setRoasBaselines(const std::optional<QMap<QString, double>> &baselines)
@@ -703,9 +686,7 @@ void Store::saveWorkspaces()
 
 std::optional<SavedWorkspaces> Store::savedWorkspaces() const
 {
-    const QVariant stored = m_services.settings->value(kWorkspaceList);
-    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
-    return SavedWorkspaces::fromJson(stored.toByteArray());
+    return SettingsValues::workspaces(m_services.settings->value(kWorkspaceList));
 }
 
 void Store::saveLists(const QString &workspaceId)
@@ -718,9 +699,7 @@ void Store::saveLists(const QString &workspaceId)
 
 std::optional<SavedLists> Store::savedLists(const QString &workspaceId) const
 {
-    const QVariant stored = m_services.settings->value(kOrgListsPrefix + workspaceId);
-    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
-    return SavedLists::fromJson(stored.toByteArray());
+    return SettingsValues::lists(m_services.settings->value(kOrgListsPrefix + workspaceId));
 }
 
 // Remembered user
@@ -743,15 +722,5 @@ void Store::rememberUser()
 
 std::optional<User> Store::lastUser() const
 {
-    const QVariant stored = m_services.settings->value(kLastUser);
-    if (stored.typeId() != QMetaType::QVariantMap) return std::nullopt;
-    const QVariantMap map = stored.toMap();
-    for (auto it = map.begin(); it != map.end(); ++it)
-        if (it.value().typeId() != QMetaType::QString) return std::nullopt;
-    const auto field = [&](const char *name) { return map.value(QLatin1String(name)); };
-    if (!field("id").isValid() || !field("email").isValid() || !field("role").isValid()) return std::nullopt;
-    User user{field("id").toString(), field("email").toString(), field("role").toString(), std::nullopt};
-    const QString audience = field("analyticsAudience").toString();
-    if (!audience.isEmpty()) user.analyticsAudience = audience;
-    return user;
+    return SettingsValues::user(m_services.settings->value(kLastUser));
 }

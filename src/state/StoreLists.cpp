@@ -8,6 +8,7 @@
 #include "records/CancellationError.h"
 #include "state/LocalScope.h"
 #include "state/OrNone.h"
+#include "state/SettingsValues.h"
 
 #include <QPointer>
 #include <QSettings>
@@ -117,12 +118,9 @@ void Store::adoptWorkspace(const std::optional<QString> &workspaceId)
     QSettings &settings = *m_services.settings;
     if (m_activeWorkspaceId) {
         settings.setValue(kAccountPicksPrefix + *m_activeWorkspaceId, QStringList{accountIds(), platformIds()});
-        QStringList picks;
-        if (workspaceId) {
-            const QVariant stored = settings.value(kAccountPicksPrefix + *workspaceId);
-            if (stored.canConvert<QStringList>())
-                picks = stored.toStringList();
-        }
+        const QStringList picks =
+            workspaceId ? SettingsValues::accountPicks(settings.value(kAccountPicksPrefix + *workspaceId))
+                        : QStringList();
         setAccountIds(picks.value(0));
         setPlatformIds(picks.value(1));
     }

@@ -7,27 +7,17 @@
 #include "state/Store.h"
 #include "views/AppState.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QPainter>
 #include <QPointer>
-#include <QSvgRenderer>
 #include <QtConcurrent>
 #include <memory>
 
 namespace {
 
 constexpr int kMaxRedirects = 5;
-
-bool looksLikeSvg(const QByteArray &bytes)
-{
-    const QByteArray head = bytes.left(1024).trimmed();
-    return head.startsWith('<') && (head.contains("<svg") || head.startsWith("<?xml"));
-}
 
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
@@ -180,34 +170,4 @@ void ImageCache::keep(const QUrl &url, const QImage &image)
     m_images.insert(url, image);
     m_order.append(url);
     m_bytes += size;
-}
-
-std::optional<QImage> ImageCache::defaultDecode(const QByteArray &bytes)
-{
-    if (looksLikeSvg(bytes)) {
-        QSvgRenderer renderer(bytes);
-        if (!renderer.isValid()) return std::nullopt;
-        QSizeF size = renderer.defaultSize();
-        if (size.isEmpty()) size = QSizeF(svgSize, svgSize);
-        size.scale(svgSize, svgSize, Qt::KeepAspectRatio);
-        if (size.toSize().isEmpty()) return std::nullopt;
-        QImage image(size.toSize(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        return image;
-    }
-    static const QList<QByteArray> formats = {"png", "jpeg", "gif", "webp", "bmp", "ico"};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    // Refused on the size in the header, before a pixel is allocated.
-    reader.setAllocationLimit(64);
-    if (!formats.contains(reader.format())) return std::nullopt;
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) return std::nullopt;
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    return image;
 }

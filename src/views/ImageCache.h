@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/LogoDecoder.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QImage>
@@ -38,7 +40,7 @@ public:
     // Neither network is owned. `foreign` fetches logos from other hosts, neither sending nor keeping
     // cookies.
     ImageCache(QNetworkAccessManager *service, QNetworkAccessManager *foreign, ServiceOrigin origin,
-               Limits limits, Decode decode = defaultDecode, QObject *parent = nullptr);
+               Limits limits, Decode decode = LogoDecoder::decode, QObject *parent = nullptr);
 
     // On the app's shared cookie jar for the service's own logos.
     static ImageCache &shared();
@@ -52,12 +54,6 @@ public:
     enum class Route { Refused, Service, Foreign };
     Q_ENUM(Route)
     static Route route(const QUrl &url, const QUrl &service);
-
-    // PNG, JPEG, GIF, WebP, BMP and ICO up to `maxSide` pixels a side, and SVG drawn sharp at
-    // `svgSize` on its longer side.
-    static std::optional<QImage> defaultDecode(const QByteArray &bytes);
-    static constexpr int svgSize = 128;
-    static constexpr int maxSide = 4096;
 
     qsizetype size() const { return m_images.size(); }
     qint64 bytes() const { return m_bytes; }

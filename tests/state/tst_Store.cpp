@@ -125,10 +125,23 @@ private slots:
         QCOMPARE(store.roasBaselines(), (QMap<QString, double>{{QStringLiteral("a"), 2.5}}));
     }
 
+    // Cells are coloured against the baselines: one that is not a number would paint them all wrong.
+    void roasBaselinesWithANonNumberAreIgnored_data()
+    {
+        QTest::addColumn<QVariant>("odd");
+        QTest::newRow("text") << QVariant(QStringLiteral("high"));
+        QTest::newRow("not a number") << QVariant(std::numeric_limits<double>::quiet_NaN());
+        QTest::newRow("infinite") << QVariant(std::numeric_limits<double>::infinity());
+    }
     void roasBaselinesWithANonNumberAreIgnored()
     {
+        QFETCH(QVariant, odd);
         settings->setValue(QStringLiteral("roasBaselines"),
-                           QVariantMap{{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), QStringLiteral("high")}});
+                           QVariantMap{{QStringLiteral("a"), 1.5}, {QStringLiteral("b"), odd}});
+        settings->sync();
+        QSettings reread(settings->fileName(), QSettings::IniFormat);
+        Store reading({&reread, nullptr});
+        QVERIFY(!reading.roasBaselines());
         auto store = makeStore();
         QVERIFY(!store->roasBaselines());
 

@@ -123,22 +123,21 @@ private slots:
         QTest::newRow("bmp of a sane size") << bmpHeader(2, 2) << true;
         // Would take gigabytes once decoded: refused on its header.
         QTest::newRow("bmp claiming 30000 × 30000") << bmpHeader(30000, 30000) << false;
-        QTest::newRow("bmp wider than a logo gets") << bmpHeader(ImageCache::maxSide + 1, 1) << false;
+        QTest::newRow("bmp wider than a logo gets") << bmpHeader(LogoDecoder::maxSide + 1, 1) << false;
         QTest::newRow("portable pixmap") << QByteArray("P1\n2 2\n0 1\n1 0\n") << false;
     }
     void decodes()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, decoded);
-        QCOMPARE(ImageCache::defaultDecode(bytes).has_value(), decoded);
+        QCOMPARE(LogoDecoder::decode(bytes).has_value(), decoded);
     }
 
     // An SVG is drawn at a size fit for sharp scaling, keeping its shape.
     void svgIsDrawnLarge()
     {
-        const auto image =
-            ImageCache::defaultDecode("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 20'>"
-                                      "<rect width='10' height='20' fill='#00f'/></svg>");
+        const auto image = LogoDecoder::decode("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 10 20'>"
+                                               "<rect width='10' height='20' fill='#00f'/></svg>");
         QVERIFY(image);
         QCOMPARE(image->size(), QSize(64, 128));
         QCOMPARE(image->pixelColor(32, 64), QColor(Qt::blue));
