@@ -25,6 +25,13 @@ private:
     QByteArray m_bytes;
 };
 
+// Lets the checks see everything the jar holds.
+class OpenJar : public CookieJar {
+public:
+    using CookieJar::CookieJar;
+    using QNetworkCookieJar::allCookies;
+};
+
 [[noreturn]] void fail(const char *what, const QByteArray &detail)
 {
     std::fprintf(stderr, "%s: %s\n", what, detail.left(300).toPercentEncoding().constData());
@@ -48,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (CookieJar::deserialize(CookieJar::serialize(cookies)) != cookies) fail("reads back differently", bytes);
 
     SavedForm store(bytes);
-    CookieJar jar(&store);
+    OpenJar jar(&store);
     auto restoring = jar.ensureRestored();
     if (jar.reading()) fail("a read answered at once is still pending", bytes);
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -63,5 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         jar.removeCookiesFor(url);
         if (!jar.cookiesForUrl(url).isEmpty()) fail("a cookie outlived a sign-out", bytes);
     }
+    // Saves wait on queued signals: let them finish while the jar is alive.
+    if (!jar.settle(std::chrono::milliseconds(2000))) fail("a write that succeeds left changes unsaved", bytes);
     return 0;
 }

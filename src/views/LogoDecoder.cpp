@@ -41,6 +41,7 @@ std::optional<QImage> LogoDecoder::decode(const QByteArray &bytes)
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) return std::nullopt;
     QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
+    // A GIF's header gives its first frame; the picture takes the size of its logical screen.
+    if (image.isNull() || image.width() > maxSide || image.height() > maxSide) return std::nullopt;
     return image;
 }
