@@ -296,6 +296,9 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     QObject::connect(&instance, &SingleInstance::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&menuBar, &MenuBarController::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &notifications, [&notifications] {
+        notifications.withdrawAll();
+    });
 
     QTimer::singleShot(0, &delegate, [&delegate, &menuBar, urls, openPopup] {
         delegate.applicationDidFinishLaunching();

@@ -141,6 +141,23 @@ QCoro::Task<bool> FreedesktopNotifications::post(Content content)
     co_return true;
 }
 
+void FreedesktopNotifications::withdrawAll(std::chrono::milliseconds bound)
+{
+    // Sent together, so a slow service costs one wait, not one per notification.
+    QList<QDBusPendingCall> closing;
+    for (const uint id : std::as_const(m_order)) {
+        QDBusMessage message = QDBusMessage::createMethodCall(serviceName, objectPath, kInterface,
+                                                              QStringLiteral("CloseNotification"));
+        message << id;
+        closing.append(m_bus.asyncCall(message, int(bound.count())));
+    }
+    m_posted.clear();
+    m_byAlert.clear();
+    m_order.clear();
+    for (QDBusPendingCall &call : closing)
+        call.waitForFinished();
+}
+
 void FreedesktopNotifications::remember(uint id, const Posted &posted)
 {
     forget(id);

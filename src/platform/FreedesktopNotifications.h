@@ -6,6 +6,7 @@
 #include <QDBusServiceWatcher>
 #include <QHash>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,11 @@ public:
     bool playsSounds() const override;
     bool canOpenSettings() const override { return m_settings.has_value(); }
     bool openSettings() override;
+
+    // Closes every notification of ours still on screen, waiting at most `bound` for the service. Run
+    // at quit: services hand a click only to the connection that posted, so a notification left
+    // behind would open nothing.
+    void withdrawAll(std::chrono::milliseconds bound = std::chrono::milliseconds(1000));
 
     // The command that opens the notification settings of the desktops named in `currentDesktop`
     // (colon-separated, most specific first), among the programs `installed` finds; none when unknown.

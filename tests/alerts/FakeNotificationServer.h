@@ -93,7 +93,10 @@ public slots:
         return m_lastId;
     }
 
-    Q_SCRIPTABLE void CloseNotification(uint id) { Q_UNUSED(id) }
+    Q_SCRIPTABLE void CloseNotification(uint id)
+    {
+        notifications.removeIf([id](const Notification &shown) { return shown.id == id; });
+    }
 
 private:
     QDBusConnection m_bus;

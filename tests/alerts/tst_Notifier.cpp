@@ -276,6 +276,23 @@ private slots:
                  base.resolved(QUrl(QStringLiteral("reports/%1").arg(FreedesktopNotifications::maxTracked))));
     }
 
+    // A later run cannot hear a click on them, so quitting takes its notifications along; other
+    // programs' stay.
+    void quittingWithdrawsItsNotifications()
+    {
+        for (const QString &id : {QStringLiteral("alr_1"), QStringLiteral("alr_2")}) {
+            auto posting = m_desk->center.post({id, id, QString(), QString(), std::nullopt});
+            QVERIFY(QCoro::waitFor(posting));
+        }
+        const uint other = m_server->Notify(QStringLiteral("Mail"), 0, QString(), QStringLiteral("Inbox"),
+                                            QString(), {}, {}, -1);
+        QCOMPARE(m_server->notifications.size(), 3);
+        // The service here shares the test's thread, so it reads the calls once the quit's wait ends.
+        m_desk->center.withdrawAll(std::chrono::milliseconds(100));
+        QTRY_COMPARE(m_server->notifications.size(), 1);
+        QCOMPARE(m_server->notifications.first().id, other);
+    }
+
     // Whatever the link, a click goes nowhere but the service's own origin.
     void destinationStaysOnTheOrigin()
     {
