@@ -51,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QList<QNetworkCookie> cookies = CookieJar::deserialize(bytes);
     for (const QNetworkCookie &cookie : cookies)
-        if (cookie.name().isEmpty() || cookie.domain().isEmpty()) fail("kept a cookie without name or domain", bytes);
-    if (CookieJar::deserialize(CookieJar::serialize(cookies)) != cookies) fail("reads back differently", bytes);
+        if (cookie.name().isEmpty() || cookie.domain().isEmpty())
+            fail("kept a cookie without name or domain", bytes);
+    if (CookieJar::deserialize(CookieJar::serialize(cookies)) != cookies)
+        fail("reads back differently", bytes);
 
     SavedForm store(bytes);
     OpenJar jar(&store);
@@ -60,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (jar.reading()) fail("a read answered at once is still pending", bytes);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QNetworkCookie &cookie : jar.allCookies())
-        if (!cookie.isSessionCookie() && cookie.expirationDate() <= now) fail("restored an expired cookie", bytes);
+        if (!cookie.isSessionCookie() && cookie.expirationDate() <= now)
+            fail("restored an expired cookie", bytes);
     // Every restored cookie of a host goes with a sign-out from it.
     for (const QNetworkCookie &cookie : jar.allCookies()) {
         QUrl url;
@@ -71,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!jar.cookiesForUrl(url).isEmpty()) fail("a cookie outlived a sign-out", bytes);
     }
     // Saves wait on queued signals: let them finish while the jar is alive.
-    if (!jar.settle(std::chrono::milliseconds(2000))) fail("a write that succeeds left changes unsaved", bytes);
+    if (!jar.settle(std::chrono::milliseconds(2000)))
+        fail("a write that succeeds left changes unsaved", bytes);
     return 0;
 }

@@ -34,7 +34,8 @@ void readBack(const QString &key, const QVariant &value)
         for (const double baseline : *baselines)
             if (!std::isfinite(baseline)) fail("a baseline is not a number", key);
     if (const auto workspaces = SettingsValues::workspaces(value))
-        if (SavedWorkspaces::fromJson(workspaces->toJson()) != workspaces) fail("organisations read back differently", key);
+        if (SavedWorkspaces::fromJson(workspaces->toJson()) != workspaces)
+            fail("organisations read back differently", key);
     if (const auto lists = SettingsValues::lists(value))
         if (SavedLists::fromJson(lists->toJson()) != lists) fail("lists read back differently", key);
 }
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         QSettings settings(path, QSettings::IniFormat);
         const QStringList keys = settings.allKeys();
-        for (const QString &key : keys) readBack(key, settings.value(key));
+        for (const QString &key : keys)
+            readBack(key, settings.value(key));
     }
     QFile::remove(path);
     return 0;

@@ -2,12 +2,12 @@
 
 #include "alerts/NotificationPreferencesModel.h"
 #include "backend/API.h"
+#include "backend/PrivateFiles.h"
 #include "backend/ServiceRequest.h"
 #include "records/DesktopNotificationBatch.h"
 #include "state/BrowserOpener.h"
 #include "state/Clock.h"
 #include "state/PowerEvents.h"
-#include "state/PrivateFiles.h"
 #include "state/SettingsValues.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 using Rule = TelemetrySanitizer::Rule;
 using Rules = TelemetrySanitizer::Rules;
@@ -143,11 +144,6 @@ const QHash<QString, Rules> &eventRules()
     return rules;
 }
 
-void put(QVariantMap &out, const QString &key, const auto &value)
-{
-    if (value) out.insert(key, *value);
-}
-
 // The first `limit` entries of a list that are maps.
 QList<QVariantMap> maps(const QVariant &value, qsizetype limit)
 {
@@ -160,60 +156,142 @@ QList<QVariantMap> maps(const QVariant &value, qsizetype limit)
     return found;
 }
 
-QVariantMap frame(const QVariantMap &in)
+// How one property of a crash report's frame or image is kept: its cleaned value, or nothing.
+using Field = std::function<std::optional<QVariant>(const QVariant &)>;
+using Fields = QList<QPair<QString, Field>>;
+
+Field matches(const QRegularExpression &pattern)
 {
-    using S = TelemetrySanitizer;
+    return [&pattern](const QVariant &v) -> std::optional<QVariant> {
+        return TelemetrySanitizer::matching(v, pattern);
+    };
+}
+Field upTo(qint64 maximum)
+{
+    return [maximum](const QVariant &v) -> std::optional<QVariant> {
+        return TelemetrySanitizer::integer(v, maximum);
+    };
+}
+Field flag()
+{
+    return [](const QVariant &v) -> std::optional<QVariant> {
+        return isBool(v) ? std::optional<QVariant>(v) : std::nullopt;
+    };
+}
+Field fileName()
+{
+    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::safeName(v); };
+}
+Field baseName()
+{
+    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::baseName(v); };
+}
+Field symbol()
+{
+    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::symbol(v); };
+}
+
+QVariantMap kept(const QVariantMap &in, const Fields &fields)
+{
     QVariantMap out;
-    for (const char *name : {"instruction_addr", "image_addr", "symbol_addr"})
-        put(out, QString::fromLatin1(name),
-            S::matching(in.value(QString::fromLatin1(name)), addressPattern()));
-    put(out, QStringLiteral("platform"), S::matching(in.value(QStringLiteral("platform")), kindPattern()));
-    if (const QVariant inApp = in.value(QStringLiteral("in_app")); isBool(inApp))
-        out.insert(QStringLiteral("in_app"), inApp);
-    for (const char *name : {"module", "package", "filename"})
-        put(out, QString::fromLatin1(name), S::safeName(in.value(QString::fromLatin1(name))));
-    put(out, QStringLiteral("function"), S::symbol(in.value(QStringLiteral("function"))));
-    for (const char *name : {"lineno", "colno"})
-        put(out, QString::fromLatin1(name), S::integer(in.value(QString::fromLatin1(name)), 10'000'000));
-    put(out, QStringLiteral("chunk_id"), S::matching(in.value(QStringLiteral("chunk_id")), debugIdPattern()));
-    put(out, QStringLiteral("map_id"), S::matching(in.value(QStringLiteral("map_id")), mapIdPattern()));
-    put(out, QStringLiteral("method_synthetic"),
-        S::integer(in.value(QStringLiteral("method_synthetic")), INT_MAX));
+    for (const auto &[name, field] : fields) {
+        const auto found = in.constFind(name);
+        if (found == in.constEnd()) continue;
+        if (std::optional<QVariant> value = field(*found)) out.insert(name, *value);
+    }
     return out;
 }
 
-// Only the named numbers of a signal or Mach exception: other names could carry anything.
-QVariantMap numbers(const QVariantMap &in, std::initializer_list<const char *> names)
+const Fields &frameFields()
 {
-    QVariantMap out;
-    for (const char *name : names)
-        put(out, QString::fromLatin1(name),
-            TelemetrySanitizer::integer(in.value(QString::fromLatin1(name)), INT_MAX));
-    return out;
+    static const Fields fields = {
+        {QStringLiteral("instruction_addr"), matches(addressPattern())},
+        {QStringLiteral("image_addr"), matches(addressPattern())},
+        {QStringLiteral("symbol_addr"), matches(addressPattern())},
+        {QStringLiteral("platform"), matches(kindPattern())},
+        {QStringLiteral("in_app"), flag()},
+        {QStringLiteral("module"), fileName()},
+        {QStringLiteral("package"), fileName()},
+        {QStringLiteral("filename"), fileName()},
+        {QStringLiteral("function"), symbol()},
+        {QStringLiteral("lineno"), upTo(10'000'000)},
+        {QStringLiteral("colno"), upTo(10'000'000)},
+        {QStringLiteral("chunk_id"), matches(debugIdPattern())},
+        {QStringLiteral("map_id"), matches(mapIdPattern())},
+        {QStringLiteral("method_synthetic"), upTo(INT_MAX)},
+    };
+    return fields;
+}
+
+const Fields &imageFields()
+{
+    static const Fields fields = {
+        {QStringLiteral("type"), matches(kindPattern())},
+        {QStringLiteral("debug_id"), matches(debugIdPattern())},
+        {QStringLiteral("image_addr"), matches(addressPattern())},
+        {QStringLiteral("image_vmaddr"), matches(addressPattern())},
+        {QStringLiteral("image_size"), upTo(INT_MAX)},
+        {QStringLiteral("arch"), matches(archPattern())},
+        {QStringLiteral("code_file"), baseName()},
+        {QStringLiteral("debug_file"), baseName()},
+    };
+    return fields;
+}
+
+// Only the named numbers of a signal or Mach exception: other names could carry anything.
+const Fields &signalFields()
+{
+    static const Fields fields = {
+        {QStringLiteral("number"), upTo(INT_MAX)},
+        {QStringLiteral("code"), upTo(INT_MAX)},
+        {QStringLiteral("name"), matches(signalPattern())},
+    };
+    return fields;
+}
+const Fields &machFields()
+{
+    static const Fields fields = {
+        {QStringLiteral("exception"), upTo(INT_MAX)},
+        {QStringLiteral("code"), upTo(INT_MAX)},
+        {QStringLiteral("subcode"), upTo(INT_MAX)},
+    };
+    return fields;
+}
+const Fields &mechanismFields()
+{
+    static const Fields fields = {
+        {QStringLiteral("type"), matches(mechanismPattern())},
+        {QStringLiteral("handled"), flag()},
+        {QStringLiteral("synthetic"), flag()},
+    };
+    return fields;
+}
+const Fields &exceptionFields()
+{
+    static const Fields fields = {
+        {QStringLiteral("module"), fileName()},
+        {QStringLiteral("thread_id"), upTo(100'000)},
+    };
+    return fields;
+}
+const Fields &stackFields()
+{
+    static const Fields fields = {{QStringLiteral("type"), matches(kindPattern())}};
+    return fields;
 }
 
 QVariantMap mechanism(const QVariantMap &in)
 {
     using S = TelemetrySanitizer;
-    QVariantMap out;
-    put(out, QStringLiteral("type"), S::matching(in.value(QStringLiteral("type")), mechanismPattern()));
-    for (const char *name : {"handled", "synthetic"}) {
-        if (const QVariant flag = in.value(QString::fromLatin1(name)); isBool(flag))
-            out.insert(QString::fromLatin1(name), flag);
-    }
+    QVariantMap out = kept(in, mechanismFields());
     if (const auto meta = S::map(in.value(QStringLiteral("meta")))) {
-        QVariantMap kept;
-        if (const auto signal = S::map(meta->value(QStringLiteral("signal")))) {
-            QVariantMap part = numbers(*signal, {"number", "code"});
-            put(part, QStringLiteral("name"),
-                S::matching(signal->value(QStringLiteral("name")), signalPattern()));
-            if (!part.isEmpty()) kept.insert(QStringLiteral("signal"), part);
-        }
-        if (const auto mach = S::map(meta->value(QStringLiteral("mach")))) {
-            const QVariantMap part = numbers(*mach, {"exception", "code", "subcode"});
-            if (!part.isEmpty()) kept.insert(QStringLiteral("mach"), part);
-        }
-        if (!kept.isEmpty()) out.insert(QStringLiteral("meta"), kept);
+        QVariantMap parts;
+        const QList<QPair<QString, const Fields *>> known = {{QStringLiteral("signal"), &signalFields()},
+                                                             {QStringLiteral("mach"), &machFields()}};
+        for (const auto &[name, fields] : known)
+            if (const auto found = S::map(meta->value(name)))
+                if (const QVariantMap part = kept(*found, *fields); !part.isEmpty()) parts.insert(name, part);
+        if (!parts.isEmpty()) out.insert(QStringLiteral("meta"), parts);
     }
     return out;
 }
@@ -221,21 +299,17 @@ QVariantMap mechanism(const QVariantMap &in)
 QVariantMap exception(const QVariantMap &in)
 {
     using S = TelemetrySanitizer;
-    QVariantMap out;
+    QVariantMap out = kept(in, exceptionFields());
     out.insert(QStringLiteral("type"),
                S::safeType(in.value(QStringLiteral("type"))).value_or(QStringLiteral("Exception")));
     out.insert(QStringLiteral("value"), QString(""));
-    put(out, QStringLiteral("module"), S::safeName(in.value(QStringLiteral("module"))));
-    put(out, QStringLiteral("thread_id"), S::integer(in.value(QStringLiteral("thread_id")), 100'000));
     if (const auto m = S::map(in.value(QStringLiteral("mechanism"))))
         out.insert(QStringLiteral("mechanism"), mechanism(*m));
     if (const auto stack = S::map(in.value(QStringLiteral("stacktrace")))) {
-        QVariantMap rebuilt;
-        put(rebuilt, QStringLiteral("type"),
-            S::matching(stack->value(QStringLiteral("type")), kindPattern()));
+        QVariantMap rebuilt = kept(*stack, stackFields());
         QVariantList frames;
         for (const QVariantMap &f : maps(stack->value(QStringLiteral("frames")), 300))
-            frames.append(frame(f));
+            frames.append(kept(f, frameFields()));
         rebuilt.insert(QStringLiteral("frames"), frames);
         out.insert(QStringLiteral("stacktrace"), rebuilt);
     }
@@ -361,20 +435,8 @@ QVariantList TelemetrySanitizer::exceptions(const QVariant &list)
 QVariantList TelemetrySanitizer::images(const QVariant &list)
 {
     QVariantList out;
-    for (const QVariantMap &in : maps(list, 500)) {
-        QVariantMap image;
-        put(image, QStringLiteral("type"), matching(in.value(QStringLiteral("type")), kindPattern()));
-        put(image, QStringLiteral("debug_id"),
-            matching(in.value(QStringLiteral("debug_id")), debugIdPattern()));
-        for (const char *name : {"image_addr", "image_vmaddr"})
-            put(image, QString::fromLatin1(name),
-                matching(in.value(QString::fromLatin1(name)), addressPattern()));
-        put(image, QStringLiteral("image_size"), integer(in.value(QStringLiteral("image_size")), INT_MAX));
-        put(image, QStringLiteral("arch"), matching(in.value(QStringLiteral("arch")), archPattern()));
-        for (const char *name : {"code_file", "debug_file"})
-            put(image, QString::fromLatin1(name), baseName(in.value(QString::fromLatin1(name))));
-        out.append(image);
-    }
+    for (const QVariantMap &in : maps(list, 500))
+        out.append(kept(in, imageFields()));
     return out;
 }
 

@@ -3,8 +3,8 @@
 #include "BuildConfig.h"
 #include "analytics/AnalyticsClient.h"
 #include "analytics/TelemetrySanitizer.h"
+#include "backend/PrivateFiles.h"
 #include "state/Clock.h"
-#include "state/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -10,8 +10,10 @@
 #include "app/StatusPublisher.h"
 #include "app/StatusWatch.h"
 #include "backend/Perf.h"
+#include "backend/PrivateFiles.h"
 #include "backend/SecretStore.h"
 #include "backend/SecretStoreKeychain.h"
+#include "platform/AutostartEntry.h"
 #include "platform/DesktopBrowserOpener.h"
 #include "platform/DesktopEntry.h"
 #include "platform/FreedesktopNotifications.h"
@@ -21,13 +23,11 @@
 #include "platform/StatusItem.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
-#include "state/PrivateFiles.h"
-#include "state/StatusFormat.h"
-#include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
 #include "settings/InstallLocation.h"
 #include "settings/InstalledProgram.h"
 #include "settings/Updater.h"
+#include "state/StatusFormat.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
@@ -296,9 +296,8 @@ int runGui(int argc, char *argv[], const QList<QUrl> &urls, bool demo, bool sett
     QObject::connect(&instance, &SingleInstance::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&menuBar, &MenuBarController::settingsRequested, &settingsView, &SettingsWindow::show);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &sandbox, &DemoSandbox::stop);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &notifications, [&notifications] {
-        notifications.withdrawAll();
-    });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &notifications,
+                     [&notifications] { notifications.withdrawAll(); });
 
     QTimer::singleShot(0, &delegate, [&delegate, &menuBar, urls, openPopup] {
         delegate.applicationDidFinishLaunching();

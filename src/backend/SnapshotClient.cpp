@@ -1,6 +1,7 @@
 #include "backend/SnapshotClient.h"
 
 #include "backend/CookieJar.h"
+#include "backend/PrivateFiles.h"
 #include "backend/ServiceRequest.h"
 #include "backend/SnapshotAnswer.h"
 #include "backend/SnapshotError.h"
@@ -9,7 +10,6 @@
 #include "records/CancellationError.h"
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
-#include "state/PrivateFiles.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>

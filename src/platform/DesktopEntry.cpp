@@ -1,12 +1,10 @@
 #include "platform/DesktopEntry.h"
 
-#include "settings/DesktopExec.h"
+#include "platform/DesktopFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 DesktopEntry::DesktopEntry(QString applicationsFolder, QString executable)
@@ -48,39 +46,14 @@ QString DesktopEntry::text() const
                           "[Desktop Action settings]\n"
                           "Name=Settings\n"
                           "Exec=%1 --settings\n")
-        .arg(DesktopExec::quote(m_executable), scheme, iconName);
+        .arg(DesktopFile::quote(m_executable), scheme, iconName);
 }
-
-namespace {
-
-enum class Written { Already, Now, Failed };
-
-// Writes `wanted` to `path` unless the file holds it already.
-Written writeIfDifferent(const QString &path, const QByteArray &wanted, QString *error)
-{
-    QFile current(path);
-    if (current.open(QIODevice::ReadOnly) && current.readAll() == wanted) return Written::Already;
-    current.close();
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        if (error) *error = QStringLiteral("Cannot create %1").arg(folder);
-        return Written::Failed;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return Written::Failed;
-    }
-    return Written::Now;
-}
-
-} // namespace
 
 bool DesktopEntry::ensure(QString *error) const
 {
     QFile icon(QStringLiteral(":/marlowfin/marlowfin-menubar.svg"));
-    if (icon.open(QIODevice::ReadOnly)) writeIfDifferent(iconPath(), icon.readAll(), error);
-    return writeIfDifferent(path(), text().toUtf8(), error) == Written::Now;
+    if (icon.open(QIODevice::ReadOnly)) DesktopFile::write(iconPath(), icon.readAll(), error);
+    return DesktopFile::write(path(), text().toUtf8(), error) == DesktopFile::Written::Now;
 }
 
 void DesktopEntry::registerHandler() const

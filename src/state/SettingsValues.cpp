@@ -13,7 +13,8 @@ QStringList SettingsValues::accountPicks(const QVariant &value)
 {
     if (!value.canConvert<QStringList>()) return {};
     QStringList picks = value.toStringList().mid(0, 2);
-    while (picks.size() < 2) picks.append(QString());
+    while (picks.size() < 2)
+        picks.append(QString());
     return picks;
 }
 

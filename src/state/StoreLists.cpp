@@ -1,14 +1,13 @@
-#include "state/Store.h"
-
 #include "backend/API.h"
 #include "backend/ServiceRequest.h"
-#include "state/BrowserOpener.h"
-#include "state/Telemetry.h"
 #include "backend/SnapshotClient.h"
 #include "records/CancellationError.h"
+#include "state/BrowserOpener.h"
 #include "state/LocalScope.h"
 #include "state/OrNone.h"
 #include "state/SettingsValues.h"
+#include "state/Store.h"
+#include "state/Telemetry.h"
 
 #include <QPointer>
 #include <QSettings>

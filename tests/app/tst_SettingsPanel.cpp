@@ -1,5 +1,6 @@
 #include "../platform/FakeTrayHost.h"
 #include "../state/StoreRig.h"
+#include "../support/QuickProbes.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
@@ -21,76 +22,7 @@
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
-namespace {
-
-qreal shownOpacity(const QQuickItem *item)
-{
-    qreal opacity = 1;
-    for (; item; item = item->parentItem())
-        opacity *= item->isVisible() ? item->opacity() : 0;
-    return opacity;
-}
-
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible()) return child;
-        if (QQuickItem *found = find(child, name)) return found;
-    }
-    return nullptr;
-}
-
-// A shown item whose text is exactly `text` (a list entry, a label).
-QQuickItem *findText(QQuickItem *root, const QString &text)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->property("text").toString() == text && shownOpacity(child) > 0.5) return child;
-        if (QQuickItem *found = findText(child, text)) return found;
-    }
-    return nullptr;
-}
-
-QStringList shownTexts(QQuickItem *root)
-{
-    QStringList texts;
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        if (child->inherits("QQuickText") && shownOpacity(child) > 0.5)
-            texts.append(child->property("text").toString());
-        texts.append(shownTexts(child));
-    }
-    return texts;
-}
-
-// QtTest types a string only into widgets.
-void type(QWindow *window, const char *text)
-{
-    for (; *text; ++text)
-        QTest::keyClick(window, *text);
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-QRectF sceneRect(const QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-void saveScreenshot(QQuickWindow *window, const QString &name)
-{
-    QTest::qWaitForWindowExposed(window);
-    QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
-    const QImage image = window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
-}
-
-} // namespace
+using namespace QuickProbes;
 
 // The settings panel in the popup and the settings window, over a Store signed in to the sandbox: what the
 // user sees on each tab, and that picks made there reach the Store and the tray item.
@@ -224,7 +156,8 @@ private slots:
             QTRY_VERIFY2(shownTexts(panel()).contains(text), qPrintable(text));
         seeWholePanel();
         if (tab == QLatin1String("Alerts")) QVERIFY(find(panel(), QStringLiteral("alertsTabContent")));
-        saveScreenshot(popup(), QStringLiteral("settings-%1.png").arg(tab.toLower().replace(u' ', u'-')));
+        QVERIFY(saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("settings-%1.png").arg(tab.toLower().replace(u' ', u'-'))));
     }
 
     void refreshIntervalFromThePanel()
@@ -274,7 +207,7 @@ private slots:
         QQuickItem *server = nullptr;
         QTRY_VERIFY((server = find(root, QStringLiteral("windowServerField"))));
         QVERIFY(!server->isEnabled());
-        saveScreenshot(view, QStringLiteral("settings-window.png"));
+        QVERIFY(saveScreenshot(view, QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("settings-window.png")));
     }
 
     // Signing out while the panel is open turns it into the account and general settings, no tabs.
@@ -318,7 +251,8 @@ private slots:
         QTRY_VERIFY(!problem->isVisible());
         store().setServerURL(before);
         seeWholePanel();
-        saveScreenshot(popup(), QStringLiteral("settings-signed-out.png"));
+        QVERIFY(saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("settings-signed-out.png")));
 
         SettingsWindow window(*m_engine);
         window.show();
@@ -331,7 +265,8 @@ private slots:
         QQuickItem *windowServer = nullptr;
         QTRY_VERIFY((windowServer = find(root, QStringLiteral("windowServerField"))));
         QVERIFY(windowServer->isEnabled());
-        saveScreenshot(window.window(), QStringLiteral("settings-window-signed-out.png"));
+        QVERIFY(saveScreenshot(window.window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("settings-window-signed-out.png")));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "../platform/FakeTrayHost.h"
+#include "../support/QuickProbes.h"
 #include "../support/RecordingBrowser.h"
 #include "../support/SignInPage.h"
 #include "../support/Tickers.h"
@@ -37,57 +38,7 @@
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
-namespace {
-
-QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == objectName && child->isVisible()) return child;
-        if (QQuickItem *found = findItem(child, objectName)) return found;
-    }
-    return nullptr;
-}
-
-// How much of an item shows: its own opacity times its ancestors'.
-qreal shownOpacity(const QQuickItem *item)
-{
-    qreal opacity = 1;
-    for (; item; item = item->parentItem())
-        opacity *= item->isVisible() ? item->opacity() : 0;
-    return opacity;
-}
-
-// The texts a user can read in the window: visible, not faded out, and inside the window.
-QStringList shownTexts(QQuickWindow *window, QQuickItem *root = nullptr)
-{
-    QStringList texts;
-    root = root ? root : window->contentItem();
-    for (QQuickItem *child : root->childItems()) {
-        if (!child->isVisible()) continue;
-        const QRectF area = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
-        if (child->inherits("QQuickText") && shownOpacity(child) > 0.5 && area.width() > 0 &&
-            QRectF(QPointF(0, 0), window->size()).contains(area))
-            texts.append(child->property("text").toString());
-        texts.append(shownTexts(window, child));
-    }
-    return texts;
-}
-
-void click(QQuickWindow *window, QQuickItem *item)
-{
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-}
-
-void saveScreenshot(QQuickWindow *window, const QString &name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
-    const QImage image = window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
-}
-
-} // namespace
+using namespace QuickProbes;
 
 // The whole shell against the sandbox service on the platform the app runs on: the tray item opens the
 // popup, the sign-in goes through the service's page and comes back through a second launch of the real
@@ -138,9 +89,9 @@ class tst_ShellSignIn : public QObject {
     // a browser, the user copies the page's link from the popup into one.
     void signInThroughTheService(bool withoutBrowser = false)
     {
-        QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("connectView")));
+        QTRY_VERIFY(find(popup()->contentItem(), QStringLiteral("connectView")));
         QQuickItem *button = nullptr;
-        QTRY_VERIFY((button = findItem(popup()->contentItem(), QStringLiteral("signInButton"))));
+        QTRY_VERIFY((button = find(popup()->contentItem(), QStringLiteral("signInButton"))));
         QTRY_VERIFY(shownOpacity(button) == 1);
         const qsizetype opened = m_browser.opened.size();
         m_browser.fails = withoutBrowser;
@@ -150,20 +101,20 @@ class tst_ShellSignIn : public QObject {
         const QUrl page = m_browser.opened.last();
         QCOMPARE(page.path(), QStringLiteral("/native-auth"));
         if (withoutBrowser) {
-            QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("signInLinkBox")));
+            QTRY_VERIFY(find(popup()->contentItem(), QStringLiteral("signInLinkBox")));
             QVERIFY(shownTexts(popup()).contains(
                 QStringLiteral("No browser could be opened. Open this link in a browser to sign in:")));
-            QQuickItem *link = findItem(popup()->contentItem(), QStringLiteral("signInLink"));
+            QQuickItem *link = find(popup()->contentItem(), QStringLiteral("signInLink"));
             QVERIFY(link);
             QCOMPARE(QUrl(link->property("text").toString()), page);
-            QQuickItem *copy = findItem(popup()->contentItem(), QStringLiteral("copySignInLinkButton"));
+            QQuickItem *copy = find(popup()->contentItem(), QStringLiteral("copySignInLinkButton"));
             QVERIFY(copy);
             QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size())
                             .contains(copy->mapRectToScene(QRectF(0, 0, copy->width(), copy->height()))));
             click(popup(), copy);
             QTRY_COMPARE(QUrl(QGuiApplication::clipboard()->text()), page);
         } else {
-            QVERIFY(!findItem(popup()->contentItem(), QStringLiteral("signInLinkBox")));
+            QVERIFY(!find(popup()->contentItem(), QStringLiteral("signInLinkBox")));
         }
 
         // The user continues on the page; the service sends the browser back to the app's link.
@@ -197,13 +148,13 @@ class tst_ShellSignIn : public QObject {
     {
         QTRY_VERIFY_WITH_TIMEOUT(m_store->payload() && m_store->payload()->dashboard && !m_store->loading(),
                                  15000);
-        QTRY_VERIFY(findItem(popup()->contentItem(), QStringLiteral("dashboardPage")));
+        QTRY_VERIFY(find(popup()->contentItem(), QStringLiteral("dashboardPage")));
         QStringList values;
         for (const Payload::Tile &tile : m_store->payload()->dashboard->tiles)
             values.append(tile.value);
         QTRY_VERIFY_WITH_TIMEOUT(
             [&] {
-                QQuickItem *page = findItem(popup()->contentItem(), QStringLiteral("dashboardPage"));
+                QQuickItem *page = find(popup()->contentItem(), QStringLiteral("dashboardPage"));
                 const QStringList texts = shownTexts(popup(), page);
                 return std::count_if(values.cbegin(), values.cend(),
                                      [&](const QString &v) { return texts.contains(v); }) >= 2;
@@ -274,8 +225,9 @@ private slots:
                  QStringLiteral("Marlowfin"));
         openFromTheTray();
         if (QTest::currentTestFailed()) return;
-        QVERIFY(findItem(popup()->contentItem(), QStringLiteral("connectView")));
-        saveScreenshot(popup(), QStringLiteral("popup-signed-out.png"));
+        QVERIFY(find(popup()->contentItem(), QStringLiteral("connectView")));
+        QVERIFY(
+            saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("popup-signed-out.png")));
 
         signInThroughTheService();
         if (QTest::currentTestFailed()) return;
@@ -292,7 +244,8 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(popup()->width(), qRound(m_menuBar->popover()->mainWidth()));
         QVERIFY(popup()->width() >= 600);
-        saveScreenshot(popup(), QStringLiteral("popup-signed-in.png"));
+        QVERIFY(
+            saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("popup-signed-in.png")));
         QTest::keyClick(popup(), Qt::Key_Escape);
         QTRY_VERIFY(!popup()->isVisible());
         QVERIFY(!m_menuBar->frame()->ticking());
@@ -310,15 +263,15 @@ private slots:
         seeTheFigures();
         if (QTest::currentTestFailed()) return;
 
-        QQuickItem *settings = findItem(popup()->contentItem(), QStringLiteral("settingsButton"));
+        QQuickItem *settings = find(popup()->contentItem(), QStringLiteral("settingsButton"));
         QVERIFY(settings);
         click(popup(), settings);
         QQuickItem *signOut = nullptr;
         QQuickItem *accountTab = nullptr;
-        QTRY_VERIFY((accountTab = findItem(popup()->contentItem(), QStringLiteral("settingsTab Account"))));
+        QTRY_VERIFY((accountTab = find(popup()->contentItem(), QStringLiteral("settingsTab Account"))));
         QTRY_VERIFY(shownOpacity(accountTab) == 1);
         click(popup(), accountTab);
-        QTRY_VERIFY((signOut = findItem(popup()->contentItem(), QStringLiteral("signOutButton"))));
+        QTRY_VERIFY((signOut = find(popup()->contentItem(), QStringLiteral("signOutButton"))));
         QTRY_VERIFY(shownOpacity(signOut) == 1);
         click(popup(), signOut);
         QTRY_VERIFY_WITH_TIMEOUT(!m_store->connected(), 15000);
@@ -326,7 +279,7 @@ private slots:
         QTRY_COMPARE(m_host.itemProperty(QStringLiteral("XAyatanaLabel")).toString(),
                      QStringLiteral("Marlowfin"));
 
-        QQuickItem *done = findItem(popup()->contentItem(), QStringLiteral("settingsDoneButton"));
+        QQuickItem *done = find(popup()->contentItem(), QStringLiteral("settingsDoneButton"));
         QVERIFY(done);
         // The page changed height on signing out; the popup follows it before the button can be reached.
         QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size())

@@ -1,3 +1,4 @@
+#include "../support/QuickProbes.h"
 #include "FreshStore.h"
 #include "analytics/UsageTelemetry.h"
 #include "settings/Updater.h"
@@ -15,40 +16,32 @@
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
 
+using namespace QuickProbes;
+
 namespace {
 
-QQuickItem *find(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name) return child;
-        if (QQuickItem *found = find(child, name)) return found;
+// A settings page in a window of its own, on screen as the user sees it.
+struct PageOnScreen {
+    PageOnScreen(const QByteArray &qml, SettingsModel &model, QSize size)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(size);
+        QQmlComponent component(&engine);
+        component.setData("import Marlowfin.Views\n" + qml, QUrl());
+        page.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
+        error = component.errorString();
+        if (!page) return;
+        page->setParentItem(window.contentItem());
+        window.show();
     }
-    return nullptr;
-}
 
-// Shown on screen: it and every item it sits in are visible.
-bool shown(const QQuickItem *item)
-{
-    for (; item; item = item->parentItem())
-        if (!item->isVisible()) return false;
-    return true;
-}
-
-bool within(const QQuickItem *item, const QQuickItem *ancestor)
-{
-    for (; item; item = item->parentItem())
-        if (item == ancestor) return true;
-    return false;
-}
-
-QStringList shownTexts(QQuickItem *root)
-{
-    QStringList texts;
-    if (shown(root) && root->inherits("QQuickText")) texts.append(root->property("text").toString());
-    for (QQuickItem *child : root->childItems())
-        texts += shownTexts(child);
-    return texts;
-}
+    // Declared in this order so the page goes before its window and engine.
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> page;
+    QString error;
+};
 
 } // namespace
 
@@ -84,26 +77,18 @@ private slots:
         Updater updater(services);
         SettingsModel model(fresh.store, updater, QLocale(QLocale::English, QLocale::UnitedStates));
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQuickWindow window;
-        window.resize(360, 400);
-        QQmlComponent component(&engine);
-        component.setData("import Marlowfin.Views\nGeneralSettings { width: 340 }", QUrl());
-        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
-        QVERIFY2(page, qPrintable(component.errorString()));
-        page->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PageOnScreen screen("GeneralSettings { width: 340 }", model, QSize(360, 400));
+        QVERIFY2(screen.page, qPrintable(screen.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        QQuickItem *page = screen.page.get();
 
         for (const QString &name :
              {QStringLiteral("automaticUpdateSwitch"), QStringLiteral("checkForUpdatesButton")}) {
-            QQuickItem *control = find(page.get(), name);
+            QQuickItem *control = findAny(page, name);
             QVERIFY2(control, qPrintable(name));
             QCOMPARE(shown(control), controlsShown);
         }
-        QQuickItem *noteText = find(page.get(), QStringLiteral("updateNote"));
+        QQuickItem *noteText = findAny(page, QStringLiteral("updateNote"));
         QVERIFY(noteText);
         QCOMPARE(noteText->property("text").toString(), note);
         QCOMPARE(shown(noteText), !note.isEmpty());
@@ -143,27 +128,20 @@ private slots:
         Updater updater(services);
         SettingsModel model(fresh.store, updater, QLocale(QLocale::English, QLocale::UnitedStates));
 
-        QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQuickWindow window;
-        window.resize(460, 1400);
-        QQmlComponent component(&engine);
-        component.setData("import Marlowfin.Views\n" + qml, QUrl());
-        std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem *>(
-            component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
-        QVERIFY2(page, qPrintable(component.errorString()));
-        page->setParentItem(window.contentItem());
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        PageOnScreen screen(qml, model, QSize(460, 1400));
+        QVERIFY2(screen.page, qPrintable(screen.error));
+        QVERIFY(QTest::qWaitForWindowExposed(&screen.window));
+        QQuickItem *page = screen.page.get();
+        QQuickWindow &window = screen.window;
 
-        QQuickItem *privacy = find(page.get(), section);
+        QQuickItem *privacy = findAny(page, section);
         QVERIFY(privacy);
-        QQuickItem *toggle = find(page.get(), QStringLiteral("usageSharingSwitch"));
+        QQuickItem *toggle = findAny(page, QStringLiteral("usageSharingSwitch"));
         QVERIFY(toggle);
         QVERIFY(within(toggle, privacy));
         QCOMPARE(shown(privacy), keyed);
         QCOMPARE(shown(toggle), keyed);
-        const QStringList texts = shownTexts(page.get());
+        const QStringList texts = shownTexts(page);
         QCOMPARE(texts.contains(QStringLiteral("PRIVACY")), keyed);
         QCOMPARE(texts.contains(QStringLiteral("Share anonymous usage statistics")), keyed);
         QCOMPARE(shownTexts(privacy).filter(QStringLiteral("Off until you switch it on")).size(),

@@ -125,7 +125,8 @@ private slots:
         QTest::newRow("bmp claiming 30000 × 30000") << bmpHeader(30000, 30000) << false;
         QTest::newRow("bmp wider than a logo gets") << bmpHeader(LogoDecoder::maxSide + 1, 1) << false;
         QTest::newRow("gif whose screen is wider than a logo gets")
-            << QByteArray::fromBase64("R0lGODlhA+MCAPAAAAAA/wAAACH5BAAAAAAALAAAAAADAAIAAAIChF8AOw==") << false;
+            << QByteArray::fromBase64("R0lGODlhA+MCAPAAAAAA/wAAACH5BAAAAAAALAAAAAADAAIAAAIChF8AOw==")
+            << false;
         QTest::newRow("portable pixmap") << QByteArray("P1\n2 2\n0 1\n1 0\n") << false;
     }
     void decodes()

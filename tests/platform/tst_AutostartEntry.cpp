@@ -1,4 +1,4 @@
-#include "settings/AutostartEntry.h"
+#include "platform/AutostartEntry.h"
 #include "state/Store.h"
 
 #include <QDir>

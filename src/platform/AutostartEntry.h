@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/LoginItem.h"
+#include "state/LoginItem.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "state/PrivateFiles.h"
+#include "backend/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "state/PrivateFiles.h"
+#include "backend/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,12 +64,14 @@ private slots:
             QCOMPARE(modeOf(file), mode_t(0644));
         }
 
-        std::unique_ptr<QSettings> settings(PrivateFiles::settings(QStringLiteral("marlowfin"), QStringLiteral("profile")));
+        std::unique_ptr<QSettings> settings(
+            PrivateFiles::settings(QStringLiteral("marlowfin"), QStringLiteral("profile")));
         QCOMPARE(settings->fileName(), file);
         QCOMPARE(modeOf(file), mode_t(0600));
         QCOMPARE(modeOf(folder), mode_t(folderMode));
         // Nothing of an older file is lost, and the file stays closed once QSettings rewrites it.
-        QCOMPARE(settings->value(QStringLiteral("period")).toString(), fileThere ? QStringLiteral("last_7") : QString());
+        QCOMPARE(settings->value(QStringLiteral("period")).toString(),
+                 fileThere ? QStringLiteral("last_7") : QString());
         settings->setValue(QStringLiteral("serverURL"), QStringLiteral("https://app.example.com"));
         settings->sync();
         QCOMPARE(settings->status(), QSettings::NoError);

@@ -1,10 +1,9 @@
-#include "settings/AutostartEntry.h"
+#include "platform/AutostartEntry.h"
 
-#include "settings/DesktopExec.h"
+#include "platform/DesktopFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -12,16 +11,6 @@ namespace {
 bool isTrue(const QString &value)
 {
     return value.trimmed() == QLatin1String("true");
-}
-
-// A desktop entry's string value: backslash and control characters escaped, nothing quoted.
-QString escaped(QString value)
-{
-    value.replace(u'\\', QStringLiteral("\\\\"));
-    value.replace(u'\n', QStringLiteral("\\n"));
-    value.replace(u'\t', QStringLiteral("\\t"));
-    value.replace(u'\r', QStringLiteral("\\r"));
-    return value;
 }
 
 } // namespace
@@ -54,7 +43,7 @@ QString AutostartEntry::text() const
                           "Exec=%2\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(escaped(m_executable), DesktopExec::quote(m_executable));
+        .arg(DesktopFile::escaped(m_executable), DesktopFile::quote(m_executable));
 }
 
 bool AutostartEntry::registered() const
@@ -87,16 +76,10 @@ bool AutostartEntry::setRegistered(bool on, QString *error)
         if (error) *error = QStringLiteral("Couldn't turn off launch at login: %1").arg(file.errorString());
         return false;
     }
-    if (!QDir().mkpath(m_folder)) {
-        if (error)
-            *error = QStringLiteral("Couldn't turn on launch at login: cannot create %1").arg(m_folder);
-        return false;
-    }
     // Written whole, so a disabled entry the user left behind is switched back on, not half-edited.
-    const QByteArray wanted = text().toUtf8();
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly) || file.write(wanted) != wanted.size() || !file.commit()) {
-        if (error) *error = QStringLiteral("Couldn't turn on launch at login: %1").arg(file.errorString());
+    QString reason;
+    if (DesktopFile::write(path(), text().toUtf8(), &reason) == DesktopFile::Written::Failed) {
+        if (error) *error = QStringLiteral("Couldn't turn on launch at login: %1").arg(reason);
         return false;
     }
     return true;
