@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -41,7 +42,13 @@ private slots:
         QTest::newRow("plain keeps to one line") << "plain" << StatusReport{"a\nb", {}, "ok", {}} << "a b";
         QTest::newRow("json")
             << "json" << failing
-            << R"({"error":"Couldn't reach the service","line":"$2.4k","state":"error","tooltip":"Acme"})";
+            << QString(R"({"error":"Couldn't reach the service","line":"$2.4k","showIcon":true,)"
+                       R"("state":"error","tag":"%1","tooltip":"Acme"})")
+                   .arg(failing.tag());
+        QTest::newRow("json, icon off")
+            << "json" << StatusReport{"$2.4k", {}, "ok", {}, false}
+            << QString(R"({"error":"","line":"$2.4k","showIcon":false,"state":"ok","tag":"%1","tooltip":""})")
+                   .arg(StatusReport{"$2.4k", {}, "ok", {}, false}.tag());
         // waybar and genmon render Pango markup: names from the service stay text.
         QTest::newRow("waybar")
             << "waybar" << shown
@@ -114,6 +121,14 @@ private slots:
         QTest::newRow("field missing") << QByteArray(R"({"line":"x","state":"ok","error":""})") << false;
         QTest::newRow("field of another type")
             << QByteArray(R"({"line":1,"tooltip":"","state":"ok","error":""})") << false;
+        // From an app started before "showIcon" was sent: the icon shows, as it did then.
+        QTest::newRow("without showIcon")
+            << QByteArray(
+                   R"({"line":"$2.4k","tooltip":"Acme","state":"error","error":"Couldn't reach the service"})")
+            << true;
+        QTest::newRow("showIcon of another type")
+            << QByteArray(R"({"line":"$2.4k","tooltip":"Acme","state":"error","error":"","showIcon":"no"})")
+            << false;
     }
 
     void reportLines()
@@ -123,6 +138,24 @@ private slots:
         const auto report = StatusReport::fromJson(line);
         QCOMPARE(bool(report), valid);
         if (valid) QCOMPARE(*report, failing);
+    }
+
+    // A panel asks for the status after the one it shows by its tag: every field it shows moves the tag,
+    // the icon's included, and the same status keeps it.
+    void tagsTellStatusesApart()
+    {
+        QCOMPARE(StatusReport(failing).tag(), failing.tag());
+        QCOMPARE(failing.tag().size(), 16);
+        QSet<QString> tags{failing.tag()};
+        for (auto change :
+             {+[](StatusReport &r) { r.line += u'!'; }, +[](StatusReport &r) { r.tooltip += u'!'; },
+              +[](StatusReport &r) { r.state = QStringLiteral("ok"); },
+              +[](StatusReport &r) { r.error.clear(); }, +[](StatusReport &r) { r.showIcon = false; }}) {
+            StatusReport changed = failing;
+            change(changed);
+            tags.insert(changed.tag());
+        }
+        QCOMPARE(tags.size(), 6);
     }
 };
 
