@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStandardPaths>
@@ -36,7 +37,7 @@ class tst_PlasmaWidget : public QObject {
     QQuickItem *root() const { return view->rootObject(); }
     QObject *commands() const { return root()->findChild<QObject *>(QStringLiteral("commands")); }
     QStringList sources() const { return commands()->property("connectedSources").toStringList(); }
-    QString text() const
+    QString shownText() const
     {
         return root()->findChild<QQuickItem *>(QStringLiteral("line"))->property("text").toString();
     }
@@ -54,18 +55,19 @@ class tst_PlasmaWidget : public QObject {
         return {};
     }
 
-    void load(const QString &launcher = QStringLiteral("marlowfin-menubar"))
+    bool load(const QString &launcher = QStringLiteral("marlowfin-menubar"))
     {
         config.insert(QStringLiteral("launcher"), launcher);
         view = std::make_unique<QQuickView>();
         view->engine()->addImportPath(QStringLiteral(PLASMA_STUBS_DIR));
-        view->setResizeMode(QQuickView::SizeViewToRootObject);
+        view->setResizeMode(QQuickView::SizeRootObjectToView);
         view->setSource(QUrl::fromLocalFile(QStringLiteral(PLASMOID_DIR "/contents/ui/main.qml")));
-        QVERIFY2(view->status() == QQuickView::Ready,
-                 qPrintable(view->errors().isEmpty() ? QString() : view->errors().first().toString()));
-        view->resize(qMax(1, int(root()->implicitWidth())) + 200, 28);
+        for (const QQmlError &error : view->errors())
+            qWarning().noquote() << error.toString();
+        if (view->status() != QQuickView::Ready) return false;
+        view->resize(300, 28);
         view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        return QTest::qWaitForWindowExposed(view.get());
     }
 
     // The running command `source` ends with this output.
@@ -184,13 +186,13 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, icon);
         QFETCH(QString, tooltip);
-        load();
+        QVERIFY(load());
         const QString first = watching();
         QVERIFY(first.endsWith(
             QStringLiteral("marlowfin-menubar --print-status --format json --changed-from none")));
         answer(first, json(report));
 
-        QCOMPARE(text(), text);
+        QCOMPARE(shownText(), text);
         QCOMPARE(iconShown(), icon);
         QCOMPARE(root()->findChild<QQuickItem *>(QStringLiteral("line"))->property("textFormat").toInt(),
                  int(0));
@@ -201,8 +203,10 @@ private slots:
         QVERIFY(!sources().contains(first));
         QVERIFY2(watching().endsWith(QStringLiteral(" --changed-from ") + report.tag()),
                  qPrintable(watching()));
-        // The panel makes room for the line.
-        QVERIFY(root()->implicitWidth() > 0 || text.isEmpty());
+        // The panel makes room for the whole line, once laid out.
+        const QQmlProperty room(root(), QStringLiteral("Layout.minimumWidth"), qmlContext(root()));
+        const qreal line = root()->findChild<QQuickItem *>(QStringLiteral("line"))->implicitWidth();
+        QTRY_VERIFY2(room.read().toReal() >= line, qPrintable(QString::number(room.read().toReal())));
     }
 
     // A command that gives no status (the program missing, or too old to know the option) shows that the
@@ -228,9 +232,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, stderr);
         QFETCH(QString, tooltip);
-        load();
+        QVERIFY(load());
         answer(watching(), stdout, exitCode, stderr);
-        QCOMPARE(text(), QStringLiteral("Not running"));
+        QCOMPARE(shownText(), QStringLiteral("Not running"));
         QCOMPARE(plasmoid()->toolTipSubText, tooltip);
         QCOMPARE(watching(), QString());
         QObject *retry = root()->findChild<QObject *>(QStringLiteral("retry"));
@@ -271,7 +275,7 @@ private slots:
         QFETCH(QString, state);
         QFETCH(Qt::MouseButton, button);
         QFETCH(QString, command);
-        load(launcher);
+        QVERIFY(load(launcher));
         QVERIFY(watching().contains(launcher + QStringLiteral(" --print-status")));
         answer(watching(), json(StatusReport{QStringLiteral("$2.4k"), {}, state, {}}));
         const QStringList before = sources();
@@ -295,7 +299,7 @@ private slots:
     // running, the widget says so.
     void watchCommandReachesTheProgram()
     {
-        load(QStringLiteral(MENUBAR_EXECUTABLE));
+        QVERIFY(load(QStringLiteral(MENUBAR_EXECUTABLE)));
         QTemporaryDir home;
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("runtime")));
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
@@ -312,7 +316,7 @@ private slots:
         QVERIFY(shell.waitForFinished(30'000));
         answer(command, QString::fromUtf8(shell.readAllStandardOutput()), shell.exitCode(),
                QString::fromUtf8(shell.readAllStandardError()));
-        QCOMPARE(text(), QStringLiteral("Not running"));
+        QCOMPARE(shownText(), QStringLiteral("Not running"));
         QCOMPARE(plasmoid()->toolTipSubText, QStringLiteral("Click to start Marlowfin."));
         QVERIFY(watching().contains(QStringLiteral(" --changed-from ") +
                                     StatusReport{{}, {}, QStringLiteral("not-running"), {}}.tag()));

@@ -40,15 +40,14 @@ private slots:
 
         QTest::newRow("plain") << "plain" << shown << "$2.4k ($310/8) 3.21x";
         QTest::newRow("plain keeps to one line") << "plain" << StatusReport{"a\nb", {}, "ok", {}} << "a b";
-        QTest::newRow("json")
-            << "json" << failing
-            << QString(R"({"error":"Couldn't reach the service","line":"$2.4k","showIcon":true,)"
-                       R"("state":"error","tag":"%1","tooltip":"Acme"})")
-                   .arg(failing.tag());
+        const QString failingJson =
+            R"({"error":"Couldn't reach the service","line":"$2.4k","showIcon":true,"state":"error","tag":"%1","tooltip":"Acme"})";
+        QTest::newRow("json") << "json" << failing << failingJson.arg(failing.tag());
+        const StatusReport iconOff{"$2.4k", {}, "ok", {}, false};
         QTest::newRow("json, icon off")
-            << "json" << StatusReport{"$2.4k", {}, "ok", {}, false}
+            << "json" << iconOff
             << QString(R"({"error":"","line":"$2.4k","showIcon":false,"state":"ok","tag":"%1","tooltip":""})")
-                   .arg(StatusReport{"$2.4k", {}, "ok", {}, false}.tag());
+                   .arg(iconOff.tag());
         // waybar and genmon render Pango markup: names from the service stay text.
         QTest::newRow("waybar")
             << "waybar" << shown
@@ -123,8 +122,8 @@ private slots:
             << QByteArray(R"({"line":1,"tooltip":"","state":"ok","error":""})") << false;
         // From an app started before "showIcon" was sent: the icon shows, as it did then.
         QTest::newRow("without showIcon")
-            << QByteArray(
-                   R"({"line":"$2.4k","tooltip":"Acme","state":"error","error":"Couldn't reach the service"})")
+            << QByteArray("{\"line\":\"$2.4k\",\"tooltip\":\"Acme\",\"state\":\"error\","
+                          "\"error\":\"Couldn't reach the service\"}")
             << true;
         QTest::newRow("showIcon of another type")
             << QByteArray(R"({"line":"$2.4k","tooltip":"Acme","state":"error","error":"","showIcon":"no"})")
@@ -148,7 +147,8 @@ private slots:
         QCOMPARE(failing.tag().size(), 16);
         QSet<QString> tags{failing.tag()};
         for (auto change :
-             {+[](StatusReport &r) { r.line += u'!'; }, +[](StatusReport &r) { r.tooltip += u'!'; },
+             {+[](StatusReport &r) { r.line += QStringLiteral("!"); },
+              +[](StatusReport &r) { r.tooltip += QStringLiteral("!"); },
               +[](StatusReport &r) { r.state = QStringLiteral("ok"); },
               +[](StatusReport &r) { r.error.clear(); }, +[](StatusReport &r) { r.showIcon = false; }}) {
             StatusReport changed = failing;
