@@ -21,13 +21,13 @@
 #include "platform/StatusItem.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
-#include "state/PrivateFiles.h"
-#include "state/StatusFormat.h"
 #include "settings/AutostartEntry.h"
 #include "settings/FileSwapInstaller.h"
 #include "settings/InstallLocation.h"
 #include "settings/InstalledProgram.h"
 #include "settings/Updater.h"
+#include "state/PrivateFiles.h"
+#include "state/StatusFormat.h"
 #include "state/Store.h"
 #include "views/AppState.h"
 
@@ -49,8 +49,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
@@ -72,6 +74,9 @@ int watchStatus(int argc, char *argv[], const QString &profile, const StatusForm
     QCoreApplication::setApplicationName(profile);
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    // A panel's command runner can end without ending its commands (the shell quits or crashes): a
+    // command waiting for a change ends with it instead of waiting for nobody.
+    if (changedFrom) prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The login cookie lives in the keyring, which the demo never uses.
     std::optional<KeyringSecretStore> keyring;
     if (profile == kAppName) keyring.emplace();

@@ -481,6 +481,45 @@ private slots:
         QCOMPARE(filesUnder(home.path()).keys(), QStringList());
     }
 
+    // The panel that runs the command can go without ending it (plasmashell quits or crashes): the
+    // command, waiting on a status that does not change, ends with its parent.
+    void changedFromEndsWithItsParent()
+    {
+        QTemporaryDir home;
+        QProcess shell;
+        shell.setProcessEnvironment(homeAt(home));
+        const QString notRunning = StatusReport{{}, {}, QStringLiteral("not-running"), {}}.tag();
+        // The shell stays until its input closes.
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral(
+                         "\"$0\" --print-status --format json --changed-from %1 >/dev/null & echo $!; read x")
+                         .arg(notRunning),
+                     QStringLiteral(MENUBAR_EXECUTABLE)});
+        QVERIFY(shell.waitForReadyRead(15'000));
+        const QString pid = QString::fromLatin1(shell.readLine()).trimmed();
+        QVERIFY(!pid.isEmpty());
+        // Waiting: it watches the runtime folder for an app to start.
+        const auto watching = [&pid] {
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System))
+                if (fd.symLinkTarget().contains(QStringLiteral("inotify"))) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(watching(), 20'000);
+
+        shell.closeWriteChannel();
+        QVERIFY(shell.waitForFinished(15'000));
+        // Gone, or a zombie nobody reaps in a container without an init.
+        const auto ended = [&pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly)) return true;
+            const QByteArray fields = stat.readAll();
+            return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 20'000);
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
