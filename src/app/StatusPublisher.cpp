@@ -38,7 +38,7 @@ void StatusPublisher::onChange(Store &store, QObject *context, const std::functi
     for (const auto signal :
          {&Store::titleChanged, &Store::errorChanged, &Store::loadingChanged, &Store::restoringChanged,
           &Store::userChanged, &Store::updatedAtChanged, &Store::activeWorkspaceIdChanged,
-          &Store::workspacesChanged, &Store::periodChanged})
+          &Store::workspacesChanged, &Store::periodChanged, &Store::showIconChanged})
         QObject::connect(&store, signal, context, changed);
 }
 
@@ -47,6 +47,7 @@ StatusReport StatusPublisher::report(const Store &store)
     StatusReport report;
     report.line = store.title();
     report.error = store.error().value_or(QString());
+    report.showIcon = store.showIcon();
     if (!store.connected()) {
         report.state = store.restoring() ? QStringLiteral("loading") : QStringLiteral("signed-out");
         report.tooltip = store.restoring() ? QString() : QStringLiteral("Not signed in");

@@ -30,6 +30,12 @@ StatusWatch::~StatusWatch() = default;
 void StatusWatch::follow()
 {
     if (subscribe()) return;
+    if (m_seen) {
+        // No engine here: a panel that asks this every time shows that the app is not running.
+        print(StatusReport{QString(), QString(), QStringLiteral("not-running"), QString()});
+        lookForApp();
+        return;
+    }
     runEngine();
     // Bars start at login, before the app: while alone, look out for it.
     if (!m_once) lookForApp();
@@ -45,6 +51,17 @@ void StatusWatch::once(int timeoutMs)
         if (report.line.isEmpty()) report.line = QStringLiteral("\u2026");
         if (report.state.isEmpty()) report.state = QStringLiteral("loading");
         print(report);
+    });
+    follow();
+}
+
+void StatusWatch::next(const QString &seen, int patienceMs)
+{
+    m_seen = seen;
+    m_current.state = QStringLiteral("not-running");
+    // Nothing changed: the same status again, so that a panel gone meanwhile leaves no process behind.
+    QTimer::singleShot(patienceMs, this, [this] {
+        if (!m_finished) write(m_current);
     });
     follow();
 }
@@ -126,7 +143,14 @@ void StatusWatch::look()
 
 bool StatusWatch::print(const StatusReport &report)
 {
-    if (m_finished || report.line.isEmpty()) return false;
+    if (m_finished) return false;
+    if (m_seen) {
+        m_current = report;
+        if (report.tag() == *m_seen) return false;
+        write(report);
+        return true;
+    }
+    if (report.line.isEmpty()) return false;
     const QString text = m_format.text(report);
     if (text == m_printed) return false;
     m_printed = text;
@@ -136,4 +160,11 @@ bool StatusWatch::print(const StatusReport &report)
         emit done();
     }
     return true;
+}
+
+void StatusWatch::write(const StatusReport &report)
+{
+    m_out << m_format.text(report) << Qt::endl;
+    m_finished = true;
+    emit done();
 }

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLocalSocket;
 class Store;
@@ -29,6 +30,10 @@ public:
     // Prints one status and emits `done`: the running instance's, else the cached one at once, else
     // what a refresh gives within `timeoutMs`.
     void once(int timeoutMs);
+    // Prints the first status whose tag is not `seen` and emits `done`: for panels that run a command per
+    // update. Only a running app is asked; while none runs, the status is "not-running". After
+    // `patienceMs` without a change it prints the status as it is.
+    void next(const QString &seen, int patienceMs);
 
 signals:
     void done();
@@ -42,6 +47,7 @@ private:
     void lookForApp();
     void look();
     bool print(const StatusReport &report);
+    void write(const StatusReport &report);
 
     QString m_socketPath;
     StatusFormat m_format;
@@ -51,6 +57,8 @@ private:
     std::unique_ptr<QLocalSocket> m_socket;
     std::unique_ptr<QObject> m_looking; // watches the socket's folder, or a timer where it cannot
     QString m_printed;
+    std::optional<QString> m_seen; // the tag `next` waits to see changed
+    StatusReport m_current;
     bool m_once = false;
     bool m_finished = false;
     bool m_scheduled = false;

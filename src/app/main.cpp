@@ -49,8 +49,10 @@
 #include <QTimer>
 #include <QWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
 #include <memory>
 #include <optional>
+#include <sys/prctl.h>
 #include <utility>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
@@ -61,15 +63,20 @@ namespace {
 const QString kAppName = QStringLiteral("marlowfin-menubar");
 const QString kDemoProfile = kAppName + QStringLiteral("-demo");
 constexpr int prepareDelayMs = 3000;
+// How long `--changed-from` waits for a change before printing the same status again.
+constexpr int changePatienceMs = 10 * 60 * 1000;
 
 // The status for scripts and tiling bars, as the tray item would show it: once, or on every change.
 int watchStatus(int argc, char *argv[], const QString &profile, const StatusFormat &format,
-                std::optional<int> onceWithinMs)
+                std::optional<int> onceWithinMs, const std::optional<QString> &changedFrom)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(profile);
     TerminationSignals terminations;
     QObject::connect(&terminations, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    // A panel's command runner can end without ending its commands (the shell quits or crashes): a
+    // command waiting for a change ends with it instead of waiting for nobody.
+    if (changedFrom) prctl(PR_SET_PDEATHSIG, SIGTERM);
     // The login cookie lives in the keyring, which the demo never uses.
     std::optional<KeyringSecretStore> keyring;
     if (profile == kAppName) keyring.emplace();
@@ -86,7 +93,10 @@ int watchStatus(int argc, char *argv[], const QString &profile, const StatusForm
         return QCoreApplication::exec();
     }
     QObject::connect(&watch, &StatusWatch::done, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    watch.once(*onceWithinMs);
+    if (changedFrom)
+        watch.next(*changedFrom, changePatienceMs);
+    else
+        watch.once(*onceWithinMs);
     return QCoreApplication::exec();
 }
 
@@ -335,6 +345,11 @@ int main(int argc, char *argv[])
         QStringLiteral(
             "With --print-status and nothing cached: seconds to wait for the service (default 2)."),
         QStringLiteral("seconds"), QStringLiteral("2"));
+    const QCommandLineOption changedFromOption(
+        QStringLiteral("changed-from"),
+        QStringLiteral("With --print-status --format json: wait until the running app's status has another "
+                       "tag than this one, then print it (state \"not-running\" while no app runs)."),
+        QStringLiteral("tag"));
     const QCommandLineOption toggleOption(
         QStringLiteral("toggle"), QStringLiteral("Open or close the popup (starting the app if needed)."));
     const QCommandLineOption refreshOption(QStringLiteral("refresh"),
@@ -343,8 +358,8 @@ int main(int argc, char *argv[])
         QStringLiteral("demo"),
         QStringLiteral("Run against a local sandbox service, with a separate demo profile."));
     const QCommandLineOption settingsOption(QStringLiteral("settings"), QStringLiteral("Open the settings window."));
-    parser.addOptions({printStatusOption, watchOption, formatOption, timeoutOption, toggleOption,
-                       refreshOption, settingsOption, demoOption});
+    parser.addOptions({printStatusOption, watchOption, formatOption, timeoutOption, changedFromOption,
+                       toggleOption, refreshOption, settingsOption, demoOption});
     parser.addPositionalArgument(QStringLiteral("url"), QStringLiteral("marlowfin-menubar:// links to open."),
                                  QStringLiteral("[url...]"));
     const auto fail = [](const QString &message) {
@@ -362,6 +377,9 @@ int main(int argc, char *argv[])
     const bool status = parser.isSet(printStatusOption) || parser.isSet(watchOption);
     if (!status && (parser.isSet(formatOption) || parser.isSet(timeoutOption)))
         return fail(QStringLiteral("--format and --timeout go with --print-status or --watch."));
+    if (parser.isSet(changedFromOption) && (!parser.isSet(printStatusOption) || parser.isSet(watchOption) ||
+                                            parser.value(formatOption) != QLatin1String("json")))
+        return fail(QStringLiteral("--changed-from goes with --print-status --format json."));
     if (status) {
         // A click on the status reaches the app of the same profile.
         const std::optional<StatusFormat> format = StatusFormat::parse(
@@ -377,7 +395,9 @@ int main(int argc, char *argv[])
             return fail(QStringLiteral("--timeout takes a number of seconds from 0 to 3600."));
         const std::optional<int> once =
             parser.isSet(watchOption) ? std::nullopt : std::optional<int>(int(timeout * 1000));
-        return watchStatus(argc, argv, profile, *format, once);
+        const std::optional<QString> changedFrom =
+            parser.isSet(changedFromOption) ? std::optional(parser.value(changedFromOption)) : std::nullopt;
+        return watchStatus(argc, argv, profile, *format, once, changedFrom);
     }
     if (parser.isSet(refreshOption) || parser.isSet(toggleOption)) {
         bool delivered = false;

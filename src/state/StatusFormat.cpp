@@ -1,5 +1,6 @@
 #include "state/StatusFormat.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -51,8 +52,14 @@ QByteArray StatusReport::toJson() const
     const QJsonObject object{{QStringLiteral("line"), line},
                              {QStringLiteral("tooltip"), tooltip},
                              {QStringLiteral("state"), state},
-                             {QStringLiteral("error"), error}};
+                             {QStringLiteral("error"), error},
+                             {QStringLiteral("showIcon"), showIcon}};
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QString StatusReport::tag() const
+{
+    return QString::fromLatin1(QCryptographicHash::hash(toJson(), QCryptographicHash::Md5).toHex().left(16));
 }
 
 std::optional<StatusReport> StatusReport::fromJson(const QByteArray &line)
@@ -62,9 +69,13 @@ std::optional<StatusReport> StatusReport::fromJson(const QByteArray &line)
     const QJsonObject object = document.object();
     for (const char *key : {"line", "tooltip", "state", "error"})
         if (!object.value(QLatin1String(key)).isString()) return std::nullopt;
-    return StatusReport{
-        object.value(QStringLiteral("line")).toString(), object.value(QStringLiteral("tooltip")).toString(),
-        object.value(QStringLiteral("state")).toString(), object.value(QStringLiteral("error")).toString()};
+    // An app started before an update sends no "showIcon".
+    const QJsonValue showIcon = object.value(QStringLiteral("showIcon"));
+    if (!showIcon.isUndefined() && !showIcon.isBool()) return std::nullopt;
+    return StatusReport{object.value(QStringLiteral("line")).toString(),
+                        object.value(QStringLiteral("tooltip")).toString(),
+                        object.value(QStringLiteral("state")).toString(),
+                        object.value(QStringLiteral("error")).toString(), showIcon.toBool(true)};
 }
 
 QStringList StatusFormat::names()
@@ -89,7 +100,9 @@ QString StatusFormat::text(const StatusReport &report) const
         return compact({{QStringLiteral("line"), inert(report.line)},
                         {QStringLiteral("tooltip"), inert(report.tooltip, true)},
                         {QStringLiteral("state"), inert(report.state)},
-                        {QStringLiteral("error"), inert(report.error, true)}});
+                        {QStringLiteral("error"), inert(report.error, true)},
+                        {QStringLiteral("showIcon"), report.showIcon},
+                        {QStringLiteral("tag"), report.tag()}});
     case Waybar:
         // waybar's custom module, whose texts are Pango markup: `class` styles the module, `alt` picks a
         // format-icons entry.

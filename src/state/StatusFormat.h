@@ -9,8 +9,9 @@
 struct StatusReport {
     QString line;
     QString tooltip;
-    QString state; // "ok", "loading", "error" or "signed-out"
+    QString state; // "ok", "loading", "error" or "signed-out"; "not-running" where only the app is asked
     QString error;
+    bool showIcon = true; // the app's "Show icon": whether its icon goes beside the line
 
     bool operator==(const StatusReport &) const = default;
 
@@ -18,6 +19,8 @@ struct StatusReport {
     QByteArray toJson() const;
     // Nothing when the text is not such a line.
     static std::optional<StatusReport> fromJson(const QByteArray &line);
+    // Names this status among others, so that a reader can ask for the next one that differs.
+    QString tag() const;
 };
 
 // How `--print-status` and `--watch` write a status: one line each.

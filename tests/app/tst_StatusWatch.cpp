@@ -5,6 +5,8 @@
 #include "app/StatusPublisher.h"
 #include "app/StatusWatch.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -84,6 +86,43 @@ class tst_StatusWatch : public QObject {
                 [raw] { raw->refreshing.emplace(raw->rig->store->refresh(false)); });
         return instance;
     }
+
+    // The environment of a user whose home is `home`: nothing of the machine's user is read or written.
+    static QProcessEnvironment homeAt(const QTemporaryDir &home)
+    {
+        QDir().mkpath(home.filePath(QStringLiteral("runtime")));
+        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home.path());
+        for (const auto &[variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"},
+                                               {"XDG_CACHE_HOME", "cache"},
+                                               {"XDG_DATA_HOME", "data"},
+                                               {"XDG_RUNTIME_DIR", "runtime"}})
+            environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(folder)));
+        return environment;
+    }
+
+    // What `next` prints for `seen`, once it is done.
+    struct Next {
+        Printed printed;
+        StatusWatch watch;
+        QSignalSpy done{&watch, &StatusWatch::done};
+
+        Next(const QString &socketPath, const StatusWatch::Engine &engine, const QString &seen)
+            : watch(socketPath, StatusFormat(StatusFormat::Json), printed.out, engine)
+        {
+            watch.next(seen, 3'600'000);
+        }
+        bool finished() { return !done.isEmpty() || done.wait(20'000); }
+        QString tag() const
+        {
+            return QJsonDocument::fromJson(printed.text.toUtf8())
+                .object()
+                .value(QStringLiteral("tag"))
+                .toString();
+        }
+    };
 
 private slots:
     void initTestCase()
@@ -299,20 +338,8 @@ private slots:
         QFETCH(QStringList, profile);
         QFETCH(QString, click);
         QTemporaryDir home;
-        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("runtime"))));
-        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFileDevice::ReadOwner |
-                                                                                    QFileDevice::WriteOwner |
-                                                                                    QFileDevice::ExeOwner));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), home.path());
-        for (const auto &[variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"},
-                                               {"XDG_CACHE_HOME", "cache"},
-                                               {"XDG_DATA_HOME", "data"},
-                                               {"XDG_RUNTIME_DIR", "runtime"}})
-            environment.insert(QString::fromLatin1(variable), home.filePath(QString::fromLatin1(folder)));
-
         QProcess status;
-        status.setProcessEnvironment(environment);
+        status.setProcessEnvironment(homeAt(home));
         status.start(QStringLiteral(MENUBAR_EXECUTABLE),
                      profile + QStringList{"--print-status", "--format", "genmon", "--timeout", "0"});
         QVERIFY(status.waitForFinished(15'000));
@@ -357,6 +384,142 @@ private slots:
         QCOMPARE(once(200, alone), QStringLiteral("\u2026\n"));
     }
 
+    // A panel that runs a command per update gets the next status as soon as it differs from the one it
+    // shows, and only then: the app's "Show icon" counts as a change.
+    void nextWaitsForAChange()
+    {
+        auto instance = startInstance();
+        QVERIFY(instance);
+        Store &store = *instance->rig->store;
+        QTRY_VERIFY(!store.loading());
+        store.setShowIcon(true);
+        bool engineMade = false;
+        const StatusWatch::Engine noEngine = [&engineMade]() -> std::shared_ptr<Store> {
+            engineMade = true;
+            return nullptr;
+        };
+
+        Next shown(socketPath(), noEngine, QString());
+        QVERIFY(shown.finished());
+        QCOMPARE(shown.printed.reports().size(), 1);
+        const StatusReport current = *shown.printed.last();
+        QCOMPARE(current.line, store.title());
+        QVERIFY(current.showIcon);
+        QCOMPARE(shown.tag(), current.tag());
+
+        Next next(socketPath(), noEngine, shown.tag());
+        // Once a watcher that prints at once has the app's status, so has `next`: it keeps waiting.
+        Printed following;
+        std::shared_ptr<Rig> unused;
+        StatusWatch follower(socketPath(), StatusFormat(StatusFormat::Json), following.out, engine(unused));
+        follower.follow();
+        QTRY_VERIFY(following.last());
+        QCOMPARE(next.done.size(), 0);
+
+        store.setShowIcon(false);
+        QVERIFY(next.finished());
+        QCOMPARE(next.printed.reports().size(), 1);
+        QCOMPARE(next.printed.last()->line, current.line);
+        QVERIFY(!next.printed.last()->showIcon);
+        QVERIFY(!engineMade);
+    }
+
+    // Without an app, `next` says so and waits for one, polling nothing itself; when the app quits or
+    // crashes, it says so again.
+    void nextFollowsTheAppOnly_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("the app quits") << false;
+        QTest::newRow("the app crashes") << true;
+    }
+
+    void nextFollowsTheAppOnly()
+    {
+        QFETCH(bool, crash);
+        bool engineMade = false;
+        const StatusWatch::Engine noEngine = [&engineMade]() -> std::shared_ptr<Store> {
+            engineMade = true;
+            return nullptr;
+        };
+        Next alone(socketPath(), noEngine, QString());
+        QVERIFY(alone.finished());
+        QCOMPARE(alone.printed.last()->state, QStringLiteral("not-running"));
+        QCOMPARE(alone.printed.last()->line, QString());
+
+        Next started(socketPath(), noEngine, alone.tag());
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        app.start(QStringLiteral(STATUS_INSTANCE_EXECUTABLE), {socketPath(), QStringLiteral("$1.2k")});
+        QVERIFY(app.waitForStarted());
+        QVERIFY(started.finished());
+        QCOMPARE(started.printed.reports().size(), 1);
+        QCOMPARE(started.printed.last()->line, QStringLiteral("$1.2k"));
+        QCOMPARE(started.printed.last()->state, QStringLiteral("ok"));
+
+        Next gone(socketPath(), noEngine, started.tag());
+        crash ? app.kill() : app.terminate();
+        QVERIFY(app.waitForFinished(15'000));
+        QVERIFY(gone.finished());
+        QCOMPARE(gone.printed.reports().size(), 1);
+        QCOMPARE(gone.printed.last()->state, QStringLiteral("not-running"));
+        QVERIFY(!engineMade);
+    }
+
+    // The command a panel runs: with no app, "not-running" at once, the profile's files left alone.
+    void changedFromWithoutAnApp()
+    {
+        QTemporaryDir home;
+        QProcess status;
+        status.setProcessEnvironment(homeAt(home));
+        status.start(QStringLiteral(MENUBAR_EXECUTABLE),
+                     {"--print-status", "--format", "json", "--changed-from", "0123456789abcdef"});
+        QVERIFY(status.waitForFinished(15'000));
+        QCOMPARE(status.exitCode(), 0);
+        const auto report = StatusReport::fromJson(status.readAllStandardOutput());
+        QVERIFY(report);
+        QCOMPARE(report->state, QStringLiteral("not-running"));
+        QCOMPARE(filesUnder(home.path()).keys(), QStringList());
+    }
+
+    // The panel that runs the command can go without ending it (plasmashell quits or crashes): the
+    // command, waiting on a status that does not change, ends with its parent.
+    void changedFromEndsWithItsParent()
+    {
+        QTemporaryDir home;
+        QProcess shell;
+        shell.setProcessEnvironment(homeAt(home));
+        const QString notRunning = StatusReport{{}, {}, QStringLiteral("not-running"), {}}.tag();
+        // The shell stays until its input closes.
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral(
+                         "\"$0\" --print-status --format json --changed-from %1 >/dev/null & echo $!; read x")
+                         .arg(notRunning),
+                     QStringLiteral(MENUBAR_EXECUTABLE)});
+        QVERIFY(shell.waitForReadyRead(15'000));
+        const QString pid = QString::fromLatin1(shell.readLine()).trimmed();
+        QVERIFY(!pid.isEmpty());
+        // Waiting: it watches the runtime folder for an app to start.
+        const auto watching = [&pid] {
+            const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+            for (const QFileInfo &fd : fds.entryInfoList(QDir::Files | QDir::System))
+                if (fd.symLinkTarget().contains(QStringLiteral("inotify"))) return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(watching(), 20'000);
+
+        shell.closeWriteChannel();
+        QVERIFY(shell.waitForFinished(15'000));
+        // Gone, or a zombie nobody reaps in a container without an init.
+        const auto ended = [&pid] {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!stat.open(QIODevice::ReadOnly)) return true;
+            const QByteArray fields = stat.readAll();
+            return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), 20'000);
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -368,6 +531,11 @@ private slots:
             << "Unknown format \"i3\": use one of plain, json, waybar, genmon.";
         QTest::newRow("timeout not a number") << QStringList{"--print-status", "--timeout", "soon"}
                                               << "--timeout takes a number of seconds from 0 to 3600.";
+        QTest::newRow("changed-from with watch")
+            << QStringList{"--watch", "--format", "json", "--changed-from", "x"}
+            << "--changed-from goes with --print-status --format json.";
+        QTest::newRow("changed-from, plain") << QStringList{"--print-status", "--changed-from", "x"}
+                                             << "--changed-from goes with --print-status --format json.";
         QTest::newRow("format alone")
             << QStringList{"--format", "json"} << "--format and --timeout go with --print-status or --watch.";
     }

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -39,9 +40,14 @@ private slots:
 
         QTest::newRow("plain") << "plain" << shown << "$2.4k ($310/8) 3.21x";
         QTest::newRow("plain keeps to one line") << "plain" << StatusReport{"a\nb", {}, "ok", {}} << "a b";
-        QTest::newRow("json")
-            << "json" << failing
-            << R"({"error":"Couldn't reach the service","line":"$2.4k","state":"error","tooltip":"Acme"})";
+        const QString failingJson =
+            R"({"error":"Couldn't reach the service","line":"$2.4k","showIcon":true,"state":"error","tag":"%1","tooltip":"Acme"})";
+        QTest::newRow("json") << "json" << failing << failingJson.arg(failing.tag());
+        const StatusReport iconOff{"$2.4k", {}, "ok", {}, false};
+        QTest::newRow("json, icon off")
+            << "json" << iconOff
+            << QString(R"({"error":"","line":"$2.4k","showIcon":false,"state":"ok","tag":"%1","tooltip":""})")
+                   .arg(iconOff.tag());
         // waybar and genmon render Pango markup: names from the service stay text.
         QTest::newRow("waybar")
             << "waybar" << shown
@@ -114,6 +120,14 @@ private slots:
         QTest::newRow("field missing") << QByteArray(R"({"line":"x","state":"ok","error":""})") << false;
         QTest::newRow("field of another type")
             << QByteArray(R"({"line":1,"tooltip":"","state":"ok","error":""})") << false;
+        // From an app started before "showIcon" was sent: the icon shows, as it did then.
+        QTest::newRow("without showIcon")
+            << QByteArray("{\"line\":\"$2.4k\",\"tooltip\":\"Acme\",\"state\":\"error\","
+                          "\"error\":\"Couldn't reach the service\"}")
+            << true;
+        QTest::newRow("showIcon of another type")
+            << QByteArray(R"({"line":"$2.4k","tooltip":"Acme","state":"error","error":"","showIcon":"no"})")
+            << false;
     }
 
     void reportLines()
@@ -123,6 +137,25 @@ private slots:
         const auto report = StatusReport::fromJson(line);
         QCOMPARE(bool(report), valid);
         if (valid) QCOMPARE(*report, failing);
+    }
+
+    // A panel asks for the status after the one it shows by its tag: every field it shows moves the tag,
+    // the icon's included, and the same status keeps it.
+    void tagsTellStatusesApart()
+    {
+        QCOMPARE(StatusReport(failing).tag(), failing.tag());
+        QCOMPARE(failing.tag().size(), 16);
+        QSet<QString> tags{failing.tag()};
+        for (auto change :
+             {+[](StatusReport &r) { r.line += QStringLiteral("!"); },
+              +[](StatusReport &r) { r.tooltip += QStringLiteral("!"); },
+              +[](StatusReport &r) { r.state = QStringLiteral("ok"); },
+              +[](StatusReport &r) { r.error.clear(); }, +[](StatusReport &r) { r.showIcon = false; }}) {
+            StatusReport changed = failing;
+            change(changed);
+            tags.insert(changed.tag());
+        }
+        QCOMPARE(tags.size(), 6);
     }
 };
 
