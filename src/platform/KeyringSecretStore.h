@@ -2,15 +2,15 @@
 
 #include "backend/SecretStore.h"
 
-#include <qt6keychain/keychain.h>
-
 #include <chrono>
 #include <optional>
+#include <qt6keychain/keychain.h>
 
-// The secret store on the desktop keyring (Secret Service through QtKeychain). Keyring calls can
-// hang (a locked keyring waiting for a prompt nobody answers), so each is bounded and then answers
-// "unavailable"; later calls are tried again, since the keyring may have been unlocked meanwhile.
-// Only a desktop without any keyring answers "unavailable" for the rest of the run.
+// The secret store on the desktop keyring, through QtKeychain: KWallet on Plasma where its daemon is
+// installed, the Secret Service elsewhere. Keyring calls can hang (a locked keyring waiting for a prompt
+// nobody answers), so each is bounded and then answers "unavailable"; later calls are tried again, since
+// the keyring may have been unlocked meanwhile. Only a desktop without any keyring answers "unavailable"
+// for the rest of the run.
 class KeyringSecretStore : public SecretStore {
 public:
     explicit KeyringSecretStore(QString service = SecretStore::service,
