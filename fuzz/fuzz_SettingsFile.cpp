@@ -60,6 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!file.open(QIODevice::WriteOnly)) std::abort();
         file.write(reinterpret_cast<const char *>(data), qint64(size));
     }
+    // Read-only, as QSettings then reads without taking its lock file.
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
     {
         QSettings settings(path, QSettings::IniFormat);
         const QStringList keys = settings.allKeys();
