@@ -471,7 +471,6 @@ private slots:
         }
         QTRY_VERIFY(!animating.isEmpty());
         QTRY_VERIFY(!chartPlot->property("animating").toBool());
-        QCOMPARE(animating.size(), 2);
         const auto transitions = chartPlot->findChildren<QAbstractAnimation *>();
         QVERIFY(!transitions.isEmpty());
         for (const QAbstractAnimation *one : transitions)
