@@ -1,11 +1,12 @@
 // The trend chart's plot with 90 days of 8 series: the cost of one frame (painting only, as on an
 // expose; moving the pointer repaints nothing, the marker and card are separate items), of a new chart
-// (layout and painting), and how many frames the window renders while nothing changes ("idle_frames",
-// also after the same chart is set again; should be 0).
+// (layout and painting), the work a transition adds to each frame, and how many frames the window renders
+// while nothing changes ("idle_frames", also after the same chart is set again; should be 0).
 //
 // Run the release build: frames should stay under 4 ms.
 
 #include "views/TrendChartModel.h"
+#include "views/TrendMorph.h"
 #include "views/TrendPlot.h"
 
 #include <QGuiApplication>
@@ -101,6 +102,42 @@ void BM_NewChart(benchmark::State &state)
 }
 BENCHMARK(BM_NewChart)->Arg(0)->Arg(1)->ArgName("values")->Unit(benchmark::kMillisecond);
 
+// The work a transition adds to each of its frames: the drawing between 8 series of 90 days, each
+// moving to new heights; range(0): the new chart starts a week later, so its lines cross-fade.
+void BM_TransitionStep(benchmark::State &state)
+{
+    QList<TrendShape> from, to;
+    for (int s = 0; s < 8; ++s) {
+        TrendShape a;
+        a.key = QStringLiteral("field%1").arg(s);
+        a.bar = s < 2;
+        TrendShape b = a;
+        for (int d = 0; d < 90; ++d) {
+            a.days.append(QDate(2026, 3, 1).addDays(d).toString(Qt::ISODate));
+            b.days.append(QDate(2026, 3, 1).addDays(d + (state.range(0) ? 7 : 0)).toString(Qt::ISODate));
+            const QPointF p(d * 5.5, 90 + 60 * std::sin(d * 0.15 + s));
+            const QPointF q(d * 5.5, 90 + 60 * std::cos(d * 0.15 + s));
+            if (a.bar) {
+                a.bars.append(QRectF(p, QPointF(p.x() + 2, 170)));
+                b.bars.append(QRectF(q, QPointF(q.x() + 2, 170)));
+            } else {
+                a.points.append(p);
+                b.points.append(q);
+            }
+        }
+        a.trace();
+        b.trace();
+        from.append(a);
+        to.append(b);
+    }
+    double eased = 0;
+    for (auto _ : state) {
+        eased = eased >= 0.99 ? 0 : eased + 0.05;
+        benchmark::DoNotOptimize(TrendMorph::between(from, to, eased));
+    }
+}
+BENCHMARK(BM_TransitionStep)->Arg(0)->Arg(1)->ArgName("shifted")->Unit(benchmark::kMillisecond);
+
 // Frames rendered by a shown chart over one second of nothing happening and after the same chart is
 // set again ("idle_frames"), and after a changed chart ("changed_frames", at least 1: the count works).
 void BM_IdleFrames(benchmark::State &state)
@@ -117,7 +154,9 @@ void BM_IdleFrames(benchmark::State &state)
             state.SkipWithError("the window was not exposed");
             return;
         }
-        QTest::qWait(300); // the first frames settle
+        // The first frames settle, the chart's appearing included.
+        QTest::qWaitFor([&] { return !plot.plot.animating(); });
+        QTest::qWait(300);
         frames = 0;
         QTest::qWait(1000);
         plot.model.setData(chart(false, true, QStringLiteral("line")));

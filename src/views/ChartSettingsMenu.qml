@@ -143,6 +143,19 @@ PillButton {
                 checked: settings.values
                 onToggled: settings.setValues(checked)
             }
+            Text {
+                objectName: "valuesHelp"
+                Layout.fillWidth: true
+                Layout.leftMargin: 8
+                Layout.rightMargin: 8
+                Layout.bottomMargin: 4
+                text: "Values that would overlap are left out, taking turns among the series."
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 10
+                color: Theme.muted
+            }
             SwitchRow {
                 objectName: "gridSwitch"
                 label: "Show grid lines"

@@ -2,13 +2,15 @@
 
 #include "views/DayFormat.h"
 #include "views/Theme.h"
-#include "views/TrendLabelSpace.h"
+#include "views/TrendLabelPlacement.h"
 #include "views/TrendMark.h"
+#include "views/TrendMorph.h"
 #include "views/TrendValueText.h"
 
 #include <QFontMetricsF>
 #include <QLocale>
 #include <QPainter>
+#include <QQuickWindow>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -20,28 +22,7 @@ constexpr double dayLabelGap = 4; // between the plot and the day labels
 constexpr double dayLabelSpacing = 64;
 constexpr double barGroup = 0.7; // share of a day's slot the day's bars fill
 constexpr double lineWidth = 1.75;
-
-// Catmull-Rom through the points, as cubic Béziers: passes through every point without corners.
-QPainterPath smoothPath(const QList<QPointF> &points)
-{
-    QPainterPath path(points.first());
-    for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-        const QPointF p0 = points.at(std::max<qsizetype>(i - 1, 0));
-        const QPointF p1 = points.at(i);
-        const QPointF p2 = points.at(i + 1);
-        const QPointF p3 = points.at(std::min(i + 2, points.size() - 1));
-        path.cubicTo(p1 + (p2 - p0) / 6, p2 - (p3 - p1) / 6, p2);
-    }
-    return path;
-}
-
-QPainterPath straightPath(const QList<QPointF> &points)
-{
-    QPainterPath path(points.first());
-    for (qsizetype i = 1; i < points.size(); ++i)
-        path.lineTo(points.at(i));
-    return path;
-}
+constexpr int transitionMs = 320;
 
 } // namespace
 
@@ -54,6 +35,16 @@ TrendPlot::TrendPlot(QQuickItem *parent) : QQuickPaintedItem(parent)
     m_axisFont.setPixelSize(10);
     m_valueFont = m_axisFont;
     m_valueFont.setPixelSize(9);
+
+    m_transition.setParent(this);
+    m_transition.setDuration(transitionMs);
+    m_transition.setStartValue(0.0);
+    m_transition.setEndValue(1.0);
+    m_transition.setEasingCurve(QEasingCurve::InOutCubic);
+    connect(&m_transition, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { frame(value.toDouble()); });
+    connect(&m_transition, &QVariantAnimation::finished, this, &TrendPlot::settle);
+    connect(&m_transition, &QVariantAnimation::stateChanged, this, &TrendPlot::animatingChanged);
 }
 
 void TrendPlot::setModel(TrendChartModel *model)
@@ -61,7 +52,18 @@ void TrendPlot::setModel(TrendChartModel *model)
     if (model == m_model) return;
     disconnect(m_modelChanged);
     m_model = model;
-    if (model) m_modelChanged = connect(model, &TrendChartModel::changed, this, &TrendPlot::relayout);
+    if (model)
+        m_modelChanged = connect(model, &TrendChartModel::changed, this, [this] {
+            // A chart changing on screen moves from what is drawn now, also midway through a transition.
+            const bool shown = onScreen();
+            const QList<TrendShape> from = m_drawn;
+            const Backdrop backdrop = m_backdrop;
+            layOut();
+            if (shown && onScreen())
+                transit(from, backdrop);
+            else
+                settle();
+        });
     relayout();
     emit modelChanged();
 }
@@ -79,6 +81,70 @@ void TrendPlot::geometryChange(const QRectF &newGeometry, const QRectF &oldGeome
 {
     QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size()) relayout();
+}
+
+void TrendPlot::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickPaintedItem::itemChange(change, value);
+    if (change == ItemSceneChange) {
+        disconnect(m_windowShown);
+        if (value.window)
+            m_windowShown = connect(value.window, &QWindow::visibleChanged, this, [this](bool visible) {
+                // Off screen nothing may keep ticking; back on screen the chart appears anew.
+                if (visible)
+                    rise();
+                else
+                    settle();
+            });
+    } else if (change == ItemVisibleHasChanged) {
+        if (value.boolValue)
+            rise();
+        else
+            settle();
+    }
+}
+
+bool TrendPlot::onScreen() const
+{
+    return isVisible() && window() && window()->isVisible() && !m_plot.isEmpty();
+}
+
+void TrendPlot::transit(const QList<TrendShape> &from, const Backdrop &backdrop)
+{
+    m_from = from;
+    m_fromBackdrop = backdrop;
+    m_rising = false;
+    m_transition.stop();
+    m_transition.start();
+    frame(0);
+}
+
+void TrendPlot::rise()
+{
+    if (!onScreen() || (m_shapes.isEmpty() && m_backdrop.axisLabels.isEmpty())) return;
+    QList<TrendShape> flat;
+    for (const TrendShape &shape : std::as_const(m_shapes))
+        flat.append(shape.flattened(m_zero));
+    transit(flat, {});
+    m_rising = true;
+}
+
+void TrendPlot::settle()
+{
+    m_transition.stop();
+    m_rising = false;
+    m_from.clear();
+    m_fromBackdrop = {};
+    m_drawn = m_shapes;
+    m_eased = 1;
+    update();
+}
+
+void TrendPlot::frame(double eased)
+{
+    m_eased = eased;
+    m_drawn = TrendMorph::between(m_from, m_shapes, eased);
+    update();
 }
 
 double TrendPlot::y(double value) const
@@ -106,10 +172,23 @@ TrendPlot::Label TrendPlot::label(const QString &text, const QFont &font, QPoint
 
 void TrendPlot::relayout()
 {
-    m_axisLabels.clear();
-    m_valueLabels.clear();
-    m_series.clear();
-    m_gridY.clear();
+    layOut();
+    if (m_rising && animating()) {
+        // A new size while the chart appears: it keeps rising, to the new places.
+        m_from.clear();
+        for (const TrendShape &shape : std::as_const(m_shapes))
+            m_from.append(shape.flattened(m_zero));
+        frame(m_eased);
+    } else {
+        settle();
+    }
+}
+
+void TrendPlot::layOut()
+{
+    m_backdrop = {};
+    m_shapes.clear();
+    m_markers.clear();
     const QRectF previousPlot = m_plot;
 
     if (!m_model || width() <= 0 || height() <= 0) {
@@ -139,15 +218,18 @@ void TrendPlot::relayout()
                         std::max(height() - half - bottom, 1.0));
         m_days = TrendDayAxis(data.points, m_plot.left(), m_plot.width());
         if (m_selected && *m_selected >= data.points.size()) m_selected.reset();
+        m_zero = std::clamp(y(0), m_plot.top(), m_plot.bottom());
 
+        const bool grid = m_model->grid();
         for (qsizetype i = 0; i < scale.ticks.size(); ++i) {
             const double at = y(scale.ticks.at(i));
-            m_gridY.append(at);
-            m_axisLabels.append(label(leftTexts.at(i), m_axisFont, {m_plot.left() - axisGap, at},
-                                      Qt::AlignRight | Qt::AlignVCenter));
+            if (grid) m_backdrop.gridY.append(at);
+            m_backdrop.axisLabels.append(label(leftTexts.at(i), m_axisFont, {m_plot.left() - axisGap, at},
+                                               Qt::AlignRight | Qt::AlignVCenter));
             if (!rightTexts.isEmpty())
-                m_axisLabels.append(label(rightTexts.at(i), m_axisFont, {m_plot.right() + axisGap, at},
-                                          Qt::AlignLeft | Qt::AlignVCenter));
+                m_backdrop.axisLabels.append(label(rightTexts.at(i), m_axisFont,
+                                                   {m_plot.right() + axisGap, at},
+                                                   Qt::AlignLeft | Qt::AlignVCenter));
         }
 
         // Day labels, spaced so that they do not run into each other.
@@ -160,7 +242,7 @@ void TrendPlot::relayout()
             Label day = label(DayFormat::dayLabel(data.points.at(d).day, locale), m_axisFont,
                               {*x, m_plot.bottom() + dayLabelGap}, Qt::AlignHCenter | Qt::AlignTop);
             day.at.setX(std::clamp(day.at.x(), 0.0, std::max(width() - day.text.size().width(), 0.0)));
-            m_axisLabels.append(day);
+            m_backdrop.axisLabels.append(day);
         }
 
         // Bars of one day stand side by side, in shown order.
@@ -170,32 +252,37 @@ void TrendPlot::relayout()
         const double barWidth = m_days.slot() * barGroup / double(std::max<qsizetype>(barSeries.size(), 1));
         const double zero = y(0);
 
-        QHash<qsizetype, qsizetype> index; // series position -> m_series entry
+        QHash<qsizetype, qsizetype> index; // series position -> m_shapes and m_markers entry
+        const bool smooth = m_model->smooth();
         for (const qsizetype i : scale.shown) {
-            index.insert(i, m_series.size());
-            Series series;
-            series.color = m_model->color(i);
-            series.points.resize(data.points.size());
-            m_series.append(series);
+            index.insert(i, m_shapes.size());
+            TrendShape shape;
+            shape.key = data.series.at(i).key;
+            shape.color = m_model->color(i);
+            shape.bar = data.series.at(i).kind == QLatin1String("bar");
+            shape.smooth = smooth;
+            m_shapes.append(shape);
+            m_markers.append({shape.color, QList<std::optional<QPointF>>(data.points.size())});
         }
-        QHash<qsizetype, QList<QPointF>> linePoints;
         const bool values = m_model->values();
-        TrendLabelSpace labelSpace;
+        QList<Label> valueLabels;
+        QList<TrendLabelPlacement::Candidate> candidates;
         for (const TrendMark &mark : TrendMark::of(data, scale)) {
             const auto x = m_days.x(mark.day);
             if (!x) continue;
-            Series &series = m_series[index.value(mark.series)];
+            TrendShape &shape = m_shapes[index.value(mark.series)];
+            shape.days.append(data.points.at(mark.day).day);
             const double at = y(mark.plotted);
             QPointF top(*x, at);
             if (mark.bar) {
                 const double left =
                     *x - m_days.slot() * barGroup / 2 + barWidth * double(barSeries.indexOf(mark.series));
-                series.bars.append(
+                shape.bars.append(
                     QRectF(QPointF(left, std::min(at, zero)), QPointF(left + barWidth, std::max(at, zero))));
                 top = QPointF(left + barWidth / 2, mark.raw < 0 ? std::max(at, zero) : std::min(at, zero));
             } else {
-                series.points[mark.day] = top;
-                linePoints[mark.series].append(top);
+                m_markers[index.value(mark.series)].points[mark.day] = top;
+                shape.points.append(top);
             }
             if (values) {
                 const QString text = TrendValueText::of(data.series.at(mark.series), mark.raw);
@@ -203,19 +290,34 @@ void TrendPlot::relayout()
                     mark.raw < 0 && mark.bar
                         ? label(text, m_valueFont, top + QPointF(0, 2), Qt::AlignHCenter | Qt::AlignTop)
                         : label(text, m_valueFont, top - QPointF(0, 3), Qt::AlignHCenter | Qt::AlignBottom);
-                if (labelSpace.take(QRectF(made.at, made.text.size()))) m_valueLabels.append(std::move(made));
+                candidates.append({mark.series, mark.day, QRectF(made.at, made.text.size())});
+                valueLabels.append(std::move(made));
             }
         }
-        const bool smooth = m_model->smooth();
-        for (auto it = linePoints.cbegin(); it != linePoints.cend(); ++it)
-            m_series[index.value(it.key())].line = smooth ? smoothPath(it.value()) : straightPath(it.value());
-        m_drawsGrid = m_model->grid();
+        for (const qsizetype kept : TrendLabelPlacement::place(candidates))
+            m_backdrop.valueLabels.append(valueLabels.at(kept));
+        for (TrendShape &shape : m_shapes)
+            if (!shape.bar) shape.trace();
     }
 
     if (m_plot != previousPlot) emit plotAreaChanged();
     emit selectionChanged(); // the card's rows and the marker follow the data
     emit cardXChanged();
-    update();
+}
+
+void TrendPlot::paintBackdrop(QPainter *painter, const Backdrop &backdrop, double opacity) const
+{
+    const TrendChartColors &colors = m_model->colors();
+    painter->setOpacity(opacity);
+    painter->setPen(QPen(colors.border, 1));
+    for (const double at : backdrop.gridY) {
+        const double line = std::round(at) + 0.5;
+        painter->drawLine(QPointF(m_plot.left(), line), QPointF(m_plot.right(), line));
+    }
+    painter->setFont(m_axisFont);
+    painter->setPen(colors.muted);
+    for (const Label &one : backdrop.axisLabels)
+        painter->drawStaticText(one.at, one.text);
 }
 
 void TrendPlot::paint(QPainter *painter)
@@ -224,44 +326,54 @@ void TrendPlot::paint(QPainter *painter)
     const TrendChartColors &colors = m_model->colors();
     painter->setRenderHint(QPainter::Antialiasing, false);
 
-    if (m_drawsGrid) {
-        painter->setPen(QPen(colors.border, 1));
-        for (const double at : m_gridY) {
-            const double line = std::round(at) + 0.5;
-            painter->drawLine(QPointF(m_plot.left(), line), QPointF(m_plot.right(), line));
-        }
+    // Midway, what differs between the two drawings cross-fades.
+    const bool moving = m_eased < 1;
+    if (moving &&
+        (m_fromBackdrop.gridY != m_backdrop.gridY || m_fromBackdrop.axisLabels != m_backdrop.axisLabels)) {
+        paintBackdrop(painter, m_fromBackdrop, 1 - m_eased);
+        paintBackdrop(painter, m_backdrop, m_eased);
+    } else {
+        paintBackdrop(painter, m_backdrop, 1);
     }
-    painter->setFont(m_axisFont);
-    painter->setPen(colors.muted);
-    for (const Label &one : m_axisLabels)
-        painter->drawStaticText(one.at, one.text);
 
-    for (const Series &series : m_series)
-        for (const QRectF &bar : series.bars)
-            painter->fillRect(bar, series.color);
+    for (const TrendShape &shape : std::as_const(m_drawn)) {
+        painter->setOpacity(shape.opacity);
+        for (const QRectF &bar : shape.bars)
+            painter->fillRect(bar, shape.color);
+    }
 
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setBrush(Qt::NoBrush);
-    for (const Series &series : m_series) {
-        if (series.line.elementCount() == 0) continue;
-        if (series.line.elementCount() == 1) {
+    for (const TrendShape &shape : std::as_const(m_drawn)) {
+        if (shape.line.elementCount() == 0) continue;
+        painter->setOpacity(shape.opacity);
+        if (shape.line.elementCount() == 1) {
             // A lone point has no line to draw; show it as a dot.
             painter->setPen(Qt::NoPen);
-            painter->setBrush(series.color);
-            painter->drawEllipse(series.line.currentPosition(), 2.5, 2.5);
+            painter->setBrush(shape.color);
+            painter->drawEllipse(shape.line.currentPosition(), 2.5, 2.5);
             painter->setBrush(Qt::NoBrush);
             continue;
         }
-        painter->setPen(QPen(series.color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter->drawPath(series.line);
+        painter->setPen(QPen(shape.color, lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->drawPath(shape.line);
     }
 
-    if (!m_valueLabels.isEmpty()) {
+    const auto paintValues = [&](const QList<Label> &labels, double opacity) {
+        if (labels.isEmpty() || opacity <= 0) return;
+        painter->setOpacity(opacity);
         painter->setFont(m_valueFont);
         painter->setPen(colors.foreground);
-        for (const Label &one : m_valueLabels)
+        for (const Label &one : labels)
             painter->drawStaticText(one.at, one.text);
+    };
+    if (moving && m_fromBackdrop.valueLabels != m_backdrop.valueLabels) {
+        paintValues(m_fromBackdrop.valueLabels, 1 - m_eased);
+        paintValues(m_backdrop.valueLabels, m_eased);
+    } else {
+        paintValues(m_backdrop.valueLabels, 1);
     }
+    painter->setOpacity(1);
 }
 
 void TrendPlot::select(std::optional<qsizetype> point)
@@ -333,12 +445,12 @@ QVariantList TrendPlot::markerPoints() const
     QVariantList points;
     const auto point = shownPoint();
     if (!point) return points;
-    for (const Series &series : m_series) {
-        const auto at = series.points.value(*point);
+    for (const Marker &marker : m_markers) {
+        const auto at = marker.points.value(*point);
         if (!at) continue;
         points.append(QVariantMap{{QStringLiteral("x"), at->x()},
                                   {QStringLiteral("y"), at->y()},
-                                  {QStringLiteral("color"), series.color}});
+                                  {QStringLiteral("color"), marker.color}});
     }
     return points;
 }

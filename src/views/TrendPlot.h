@@ -2,12 +2,14 @@
 
 #include "views/TrendChartModel.h"
 #include "views/TrendDayAxis.h"
+#include "views/TrendShape.h"
 
 #include <QFont>
 #include <QPainterPath>
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QStaticText>
+#include <QVariantAnimation>
 #include <QVariantList>
 #include <optional>
 
@@ -15,7 +17,8 @@
 // axes; it also tracks the day under the pointer. The marker and the value card of that day are QML
 // items placed from `markerX`, `markerPoints` and `cardX`, so moving the pointer never repaints the
 // plot. Everything but the pixels is worked out when the data, the hidden series or the size change,
-// so a repaint only draws.
+// so a repaint only draws. A change of the chart shown on screen, and the chart appearing, play a short
+// transition (see TrendMorph); nothing ticks once it is over.
 class TrendPlot : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -38,6 +41,8 @@ class TrendPlot : public QQuickPaintedItem {
     // inside the plot.
     Q_PROPERTY(double cardWidth READ cardWidth WRITE setCardWidth NOTIFY cardWidthChanged)
     Q_PROPERTY(double cardX READ cardX NOTIFY cardXChanged)
+    // While the plot moves from one drawing to the next.
+    Q_PROPERTY(bool animating READ animating NOTIFY animatingChanged)
 
 public:
     explicit TrendPlot(QQuickItem *parent = nullptr);
@@ -58,6 +63,7 @@ public:
     double cardWidth() const { return m_cardWidth; }
     void setCardWidth(double width);
     double cardX() const;
+    bool animating() const { return m_transition.state() == QAbstractAnimation::Running; }
 
     void paint(QPainter *painter) override;
 
@@ -68,6 +74,7 @@ signals:
     void plotAreaChanged();
     void cardWidthChanged();
     void cardXChanged();
+    void animatingChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -75,20 +82,33 @@ protected:
     void hoverMoveEvent(QHoverEvent *event) override;
     void hoverLeaveEvent(QHoverEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
     struct Label {
         QPointF at; // top left
         QStaticText text;
+        bool operator==(const Label &) const = default;
     };
-    struct Series {
+    struct Marker {
         QColor color;
-        QList<QRectF> bars;
-        QPainterPath line;
         QList<std::optional<QPointF>> points; // by day, for line series
+    };
+    // What a transition starts from, beyond the series.
+    struct Backdrop {
+        QList<double> gridY;
+        QList<Label> axisLabels;
+        QList<Label> valueLabels;
     };
 
     void relayout();
+    void layOut();
+    bool onScreen() const;
+    void transit(const QList<TrendShape> &from, const Backdrop &backdrop);
+    void rise();
+    void settle();
+    void frame(double eased);
+    void paintBackdrop(QPainter *painter, const Backdrop &backdrop, double opacity) const;
     void select(std::optional<qsizetype> point);
     std::optional<qsizetype> shownPoint() const;
     double y(double value) const;
@@ -104,9 +124,16 @@ private:
     QFont m_valueFont;
     QRectF m_plot;
     TrendDayAxis m_days;
-    QList<double> m_gridY;
-    QList<Label> m_axisLabels;
-    QList<Label> m_valueLabels;
-    QList<Series> m_series;
-    bool m_drawsGrid = true;
+    Backdrop m_backdrop;
+    QList<TrendShape> m_shapes; // the series as the chart stands
+    QList<Marker> m_markers;
+
+    QVariantAnimation m_transition;
+    QList<TrendShape> m_from;
+    Backdrop m_fromBackdrop;
+    bool m_rising = false;     // the chart appearing: its marks rise from the zero line
+    QList<TrendShape> m_drawn; // what a frame draws: `m_shapes`, or a step between
+    double m_eased = 1;
+    double m_zero = 0; // the zero line's y, kept inside the plot
+    QMetaObject::Connection m_windowShown;
 };

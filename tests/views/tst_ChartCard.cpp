@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVariantAnimation>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cmath>
 
@@ -50,8 +51,8 @@ TrendSeries series(const QString &key, const QString &label, const QString &colo
     return one;
 }
 
-// Two weeks of spend, revenue and return on ad spend; the return goes to the right axis.
-DashboardChart chart(const QString &kind = QStringLiteral("line"))
+// Two weeks (or `days`) of spend, revenue and return on ad spend; the return goes to the right axis.
+DashboardChart chart(const QString &kind = QStringLiteral("line"), int days = 14)
 {
     DashboardChart chart;
     TrendSeries spend = series("spend", "Spend", "#5EEAD4", kind);
@@ -63,7 +64,7 @@ DashboardChart chart(const QString &kind = QStringLiteral("line"))
     roas.unit = QStringLiteral("ratio");
     chart.data.series = {spend, revenue, roas};
     chart.data.display = TrendChartDisplay{kind, true, true, false, std::nullopt};
-    for (int d = 0; d < 14; ++d) {
+    for (int d = 0; d < days; ++d) {
         const double s = 800 + 300 * std::sin(d * 0.7) + 20 * d;
         const double r = s * (2.4 + 0.8 * std::cos(d * 0.5));
         chart.data.points.append(TrendDay{QDate(2026, 6, 1).addDays(d).toString(Qt::ISODate),
@@ -429,6 +430,51 @@ private slots:
         QTRY_VERIFY(shown(find(QStringLiteral("chartCard"))));
         m_store->setChart(std::nullopt);
         QTRY_VERIFY(!shown(find(QStringLiteral("chartCard"))));
+    }
+
+    // Showing the chart, another period, a series hidden and a setting changed each play a transition of
+    // the plot, and once it is over nothing keeps running.
+    void transitionsEnd_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("shown again") << "shown again";
+        QTest::newRow("another period") << "another period";
+        QTest::newRow("series hidden") << "series hidden";
+        QTest::newRow("values switched on") << "values switched on";
+        QTest::newRow("bars") << "bars";
+    }
+
+    void transitionsEnd()
+    {
+        QFETCH(QString, change);
+        show();
+        QQuickItem *chartPlot = plot();
+        QSignalSpy animating(chartPlot, SIGNAL(animatingChanged()));
+        QVERIFY(animating.isValid());
+        QTRY_VERIFY(!chartPlot->property("animating").toBool());
+        animating.clear();
+
+        if (change == "shown again") {
+            m_controller->hide();
+            QTRY_VERIFY(!window()->isVisible());
+            QSignalSpy revealed(m_controller.get(), &MenuBarController::revealed);
+            m_controller->show(QRect(40, 0, 24, 24));
+            QVERIFY(revealed.wait());
+        } else if (change == "another period") {
+            m_store->setChart(chart(QStringLiteral("line"), 30));
+        } else if (change == "series hidden") {
+            click(find(QStringLiteral("legend:roas")));
+        } else {
+            DashboardChart changed = chart(change == "bars" ? QStringLiteral("bar") : QStringLiteral("line"));
+            changed.data.display->values = change != "bars";
+            m_store->setChart(changed);
+        }
+        QTRY_VERIFY(!animating.isEmpty());
+        QTRY_VERIFY(!chartPlot->property("animating").toBool());
+        const auto transitions = chartPlot->findChildren<QAbstractAnimation *>();
+        QVERIFY(!transitions.isEmpty());
+        for (const QAbstractAnimation *one : transitions)
+            QCOMPARE(one->state(), QAbstractAnimation::Stopped);
     }
 
     // Evidence of the looks: axes, bars, values, grid and smoothing.

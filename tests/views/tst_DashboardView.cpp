@@ -378,7 +378,8 @@ class tst_DashboardView : public QObject {
         m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         makeStore(m_api.get());
         // Written as the file holds it: changing the address in the settings would sign the user out.
-        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
+        m_settings->setValue(QStringLiteral("serverURL"),
+                             QStringLiteral("http://127.0.0.1:%1").arg(silent.serverPort()));
         m_store->setUpdatedAt(QDateTime::currentDateTimeUtc()); // nothing stale: opening starts nothing
     }
 
@@ -844,7 +845,8 @@ private slots:
         QQuickItem *figures = find("figures");
         const QRectF area = figures->mapRectToScene(QRectF(0, 0, figures->width(), figures->height()));
         const qreal ratio = window()->effectiveDevicePixelRatio();
-        return window()->grabWindow().copy(QRect((area.topLeft() * ratio).toPoint(), (area.size() * ratio).toSize()));
+        return window()->grabWindow().copy(
+            QRect((area.topLeft() * ratio).toPoint(), (area.size() * ratio).toSize()));
     }
 
     // The mean brightness step between neighbouring pixels, in hundredths: text is all hard edges, a
@@ -1271,6 +1273,7 @@ private slots:
         openPicker("chartSettingsMenu", "chartSettingsPopover", panel);
         if (QTest::currentTestFailed()) return;
         for (const char *text : {"Chart type", "Line chart", "Bar chart", "Show value on each point",
+                                 "Values that would overlap are left out, taking turns among the series.",
                                  "Show grid lines", "Smooth lines", "Color palette", "Default", "Warm"})
             QVERIFY2(fullyShown(shownIn(panel, text)), text);
         // The current type and palette carry the checkmark; the others keep the room for one.
