@@ -71,6 +71,51 @@ inline QRectF sceneRect(const QQuickItem *item)
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
+// `item` and everything under it.
+inline void allItems(QQuickItem *item, QList<QQuickItem *> &into)
+{
+    into.append(item);
+    for (QQuickItem *child : item->childItems())
+        allItems(child, into);
+}
+
+// Visible on a path of visible, not see-through items, in a window, and of some size.
+inline bool seen(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window()) return false;
+    for (QQuickItem *up = item; up; up = up->parentItem())
+        if (up->opacity() < 0.05) return false;
+    return item->width() > 0 && item->height() > 0;
+}
+
+// The part of `item` the user can see: inside the window and every clipping ancestor, on a visible
+// and not see-through path. Empty when hidden.
+inline QRectF shownRect(QQuickItem *item)
+{
+    if (!item || !item->isVisible() || !item->window()) return {};
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *up = item; up; up = up->parentItem()) {
+        if (up->opacity() < 0.05) return {};
+        if (up->clip() && up != item) rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    rect &= QRectF(0, 0, item->window()->width(), item->window()->height());
+    return rect.isEmpty() ? QRectF() : rect;
+}
+
+// The whole of `item` is on screen.
+inline bool fullyShown(QQuickItem *item)
+{
+    if (!item) return false;
+    const QRectF shown = shownRect(item);
+    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return !shown.isEmpty() && shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(whole);
+}
+
+inline QPoint centre(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
 // The texts under `root` that are visible and not faded out.
 inline QStringList shownTexts(QQuickItem *root)
 {

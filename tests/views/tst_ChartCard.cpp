@@ -1,3 +1,4 @@
+#include "../support/QuickProbes.h"
 #include "app/MenuBarController.h"
 #include "platform/StatusItem.h"
 #include "records/Payload.h"
@@ -74,36 +75,9 @@ DashboardChart chart(const QString &kind = QStringLiteral("line"), int days = 14
     return chart;
 }
 
-void saveScreenshot(QQuickWindow *window, const QString &name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
-    const QImage image = window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
-}
-
-void allItems(QQuickItem *item, QList<QQuickItem *> &into)
-{
-    into.append(item);
-    for (QQuickItem *child : item->childItems())
-        allItems(child, into);
-}
-
-// Visible on a path of visible, not see-through items.
-bool shown(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || !item->window()) return false;
-    for (QQuickItem *up = item; up; up = up->parentItem())
-        if (up->opacity() < 0.05) return false;
-    return item->width() > 0 && item->height() > 0;
-}
-
-QRectF sceneRect(QQuickItem *item)
-{
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
 } // namespace
+
+using namespace QuickProbes;
 
 // The trend chart in the real popup, over a Store of its own with a private settings file.
 class tst_ChartCard : public QObject {
@@ -140,7 +114,7 @@ class tst_ChartCard : public QObject {
         allItems(window()->contentItem(), items);
         for (QQuickItem *item : items)
             if (item->metaObject()->className() == QByteArray("QQuickText") &&
-                item->property("text").toString() == text && shown(item))
+                item->property("text").toString() == text && seen(item))
                 return item;
         return nullptr;
     }
@@ -173,7 +147,7 @@ class tst_ChartCard : public QObject {
         m_controller->show(QRect(40, 0, 24, 24));
         QVERIFY(revealed.wait());
         QVERIFY(QTest::qWaitForWindowActive(window()));
-        QTRY_VERIFY(shown(find(QStringLiteral("chartCard"))));
+        QTRY_VERIFY(seen(find(QStringLiteral("chartCard"))));
     }
 
 private slots:
@@ -231,12 +205,12 @@ private slots:
         QFETCH(QString, day);
         QFETCH(QString, spend);
         show();
-        QVERIFY(!shown(card()));
+        QVERIFY(!seen(card()));
 
         QTest::mouseMove(window(), over(0.5));
         QTest::mouseMove(window(), over(fraction));
         QTRY_COMPARE(plot()->property("selectedDay").toString(), day);
-        QTRY_VERIFY(shown(card()));
+        QTRY_VERIFY(seen(card()));
         QVERIFY(shownText(spend));
         QVERIFY(card()->isAncestorOf(shownText(spend)));
         const QRectF area = plotArea().adjusted(-0.5, -0.5, 0.5, 0.5);
@@ -249,17 +223,19 @@ private slots:
                                     .arg(area.right())));
         // The marker stands on the selected day, within the plot.
         QQuickItem *marker = find(QStringLiteral("trendMarker"));
-        QVERIFY(shown(marker));
+        QVERIFY(seen(marker));
         QVERIFY(area.contains(sceneRect(marker)));
         QVERIFY(qAbs(sceneRect(marker).center().x() - over(fraction).x()) <= area.width() / 14 / 2 + 1);
-        if (fraction > 0.99) saveScreenshot(window(), QStringLiteral("chart-selected-right-edge.png"));
+        if (fraction > 0.99)
+            QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                                   QStringLiteral("chart-selected-right-edge.png")));
 
         // Below the chart: the pointer left the plot.
         QTest::mouseMove(window(),
                          sceneRect(find(QStringLiteral("chartCard"))).bottomLeft().toPoint() + QPoint(4, 40));
         QTRY_COMPARE(plot()->property("selectedDay").toString(), QString());
-        QTRY_VERIFY(!shown(card()));
-        QVERIFY(!shown(find(QStringLiteral("trendMarker"))));
+        QTRY_VERIFY(!seen(card()));
+        QVERIFY(!seen(find(QStringLiteral("trendMarker"))));
     }
 
     // A preview day shows its card without the pointer; the pointer's day wins while it is there.
@@ -267,7 +243,7 @@ private slots:
     {
         show();
         find(QStringLiteral("chartCard"))->setProperty("previewDay", QStringLiteral("2026-06-03"));
-        QTRY_VERIFY(shown(card()));
+        QTRY_VERIFY(seen(card()));
         QCOMPARE(plot()->property("shownDay").toString(), QStringLiteral("2026-06-03"));
         QVERIFY(card()->isAncestorOf(shownText(QStringLiteral("Jun 3"))));
         QTest::mouseMove(window(), over(0.5));
@@ -282,7 +258,7 @@ private slots:
         QQuickItem *roas = shownText(QStringLiteral("ROAS (right axis)"));
         QVERIFY(roas);
         QTest::mouseMove(window(), over(0.5));
-        QTRY_VERIFY(shown(card()));
+        QTRY_VERIFY(seen(card()));
         QVERIFY(shownText(QStringLiteral("ROAS")));
 
         QQuickItem *entry = find(QStringLiteral("legend:roas"));
@@ -301,12 +277,13 @@ private slots:
         click(find(QStringLiteral("legend:spend")));
         click(find(QStringLiteral("legend:revenue")));
         QTRY_VERIFY(shownText(TrendChartModel::allHiddenText));
-        QVERIFY(!shown(plot()));
-        QVERIFY(!shown(card()));
-        saveScreenshot(window(), QStringLiteral("chart-all-hidden.png"));
+        QVERIFY(!seen(plot()));
+        QVERIFY(!seen(card()));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("chart-all-hidden.png")));
 
         click(find(QStringLiteral("legend:revenue")));
-        QTRY_VERIFY(shown(plot()));
+        QTRY_VERIFY(seen(plot()));
         QVERIFY(!shownText(TrendChartModel::allHiddenText));
         QCOMPARE(find(QStringLiteral("legend:revenue"))->opacity(), 1.0);
     }
@@ -350,7 +327,7 @@ private slots:
         show();
 
         find(QStringLiteral("chartCard"))->setProperty("previewDay", QStringLiteral("2026-06-01"));
-        QTRY_VERIFY(shown(card()));
+        QTRY_VERIFY(seen(card()));
         QVERIFY2(shownText(spend) && card()->isAncestorOf(shownText(spend)), qPrintable(spend));
         QVERIFY2(shownText(revenue) && card()->isAncestorOf(shownText(revenue)), qPrintable(revenue));
         // The ratio is no money: it keeps its own text.
@@ -359,7 +336,9 @@ private slots:
         QVERIFY(model);
         QCOMPARE(model->scale().leftFormat.prefix(), axisPrefix);
         QCOMPARE(model->scale().leftFormat.text(12'000), axisPrefix + QStringLiteral("12K"));
-        if (spendCurrency.isEmpty()) saveScreenshot(window(), QStringLiteral("chart-chart-currency.png"));
+        if (spendCurrency.isEmpty())
+            QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                                   QStringLiteral("chart-chart-currency.png")));
     }
 
     void messages_data()
@@ -387,12 +366,12 @@ private slots:
         show();
         QQuickItem *text = shownText(message);
         QVERIFY(text);
-        QVERIFY(!shown(plot()));
+        QVERIFY(!seen(plot()));
         // Centred in the plot's frame.
         const QRectF frame = sceneRect(text->parentItem());
         QVERIFY(qAbs(sceneRect(text).center().x() - frame.center().x()) < 1);
         QVERIFY(qAbs(sceneRect(text).center().y() - frame.center().y()) < 1);
-        saveScreenshot(window(), screenshot);
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), screenshot));
     }
 
     // The header's accessory slot takes the chart's pickers at its right, beside the legend.
@@ -411,7 +390,7 @@ private slots:
             if (type.startsWith("ChartSettingsMenu")) settings = item;
         }
         QVERIFY(fields && settings);
-        QTRY_VERIFY(shown(fields) && shown(settings));
+        QTRY_VERIFY(seen(fields) && seen(settings));
         const QRectF inside = sceneRect(chartCard).adjusted(12, 12, -12, -12);
         QVERIFY(inside.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(fields)));
         QCOMPARE(sceneRect(settings).right(), inside.right());
@@ -425,11 +404,11 @@ private slots:
     {
         show();
         m_store->setShowChart(false);
-        QTRY_VERIFY(!shown(find(QStringLiteral("chartCard"))));
+        QTRY_VERIFY(!seen(find(QStringLiteral("chartCard"))));
         m_store->setShowChart(true);
-        QTRY_VERIFY(shown(find(QStringLiteral("chartCard"))));
+        QTRY_VERIFY(seen(find(QStringLiteral("chartCard"))));
         m_store->setChart(std::nullopt);
-        QTRY_VERIFY(!shown(find(QStringLiteral("chartCard"))));
+        QTRY_VERIFY(!seen(find(QStringLiteral("chartCard"))));
     }
 
     // Showing the chart, another period, a series hidden and a setting changed each play a transition of
@@ -502,8 +481,8 @@ private slots:
         QFETCH(QString, screenshot);
         m_store->setChart(chart);
         show();
-        QVERIFY(shown(plot()));
-        saveScreenshot(window(), screenshot);
+        QVERIFY(seen(plot()));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), screenshot));
     }
 };
 

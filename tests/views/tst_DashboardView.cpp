@@ -1,3 +1,4 @@
+#include "../support/QuickProbes.h"
 #include "../support/Tickers.h"
 #include "LogoHost.h"
 #include "app/MenuBarController.h"
@@ -158,50 +159,9 @@ SourcesTablePayload pickerTable()
     return table;
 }
 
-void saveScreenshot(QQuickWindow *window, const QString &name)
-{
-    QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
-    const QImage image = window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
-}
-
-void allItems(QQuickItem *item, QList<QQuickItem *> &into)
-{
-    into.append(item);
-    for (QQuickItem *child : item->childItems())
-        allItems(child, into);
-}
-
-// The part of `item` the user can see: inside the window and every clipping ancestor, on a visible
-// and not see-through path. Empty when hidden.
-QRectF shownRect(QQuickItem *item)
-{
-    if (!item || !item->isVisible() || !item->window()) return {};
-    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    for (QQuickItem *up = item; up; up = up->parentItem()) {
-        if (up->opacity() < 0.05) return {};
-        if (up->clip() && up != item) rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
-    }
-    rect &= QRectF(0, 0, item->window()->width(), item->window()->height());
-    return rect.isEmpty() ? QRectF() : rect;
-}
-
-// The whole of `item` is on screen.
-bool fullyShown(QQuickItem *item)
-{
-    if (!item) return false;
-    const QRectF shown = shownRect(item);
-    const QRectF whole = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return !shown.isEmpty() && shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(whole);
-}
-
-QPoint centre(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 } // namespace
+
+using namespace QuickProbes;
 
 // The dashboard in the popup as the app shows it: the real popup window, sized and placed by the
 // shell, over a Store of its own with a private settings file.
@@ -559,7 +519,8 @@ private slots:
         QCOMPARE(shownText("0.72x")->property("color").value<QColor>(), StatusColors::red);
         QCOMPARE(shownText("1.34x")->property("color").value<QColor>(), StatusColors::green);
         QVERIFY(!shownText(DashboardModel::partialText));
-        saveScreenshot(window(), QStringLiteral("dashboard-tiles.png"));
+        QVERIFY(
+            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("dashboard-tiles.png")));
     }
 
     // A template layout places the budget tile beside spend, the sections it lists dropped.
@@ -583,7 +544,8 @@ private slots:
         // Tiles the layout does not list are not shown.
         for (const char *text : {"Sales", "CAC", "Paid FE ROAS"})
             QVERIFY2(!shownText(text), text);
-        saveScreenshot(window(), QStringLiteral("dashboard-budget.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("dashboard-budget.png")));
     }
 
     // Names and messages from the service show exactly as they came, never read as markup: an image
@@ -687,7 +649,8 @@ private slots:
         QCOMPARE(notice->property("color").value<QColor>(), StatusColors::orange);
         // Above the tiles.
         QVERIFY(notice->mapToScene({}).y() < shownText("Spend")->mapToScene({}).y());
-        saveScreenshot(window(), QStringLiteral("dashboard-partial.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("dashboard-partial.png")));
     }
 
     // A dashboard with only the simple sources table shows it under the tiles; a row's name expands it.
@@ -716,7 +679,8 @@ private slots:
         for (const char *text : {"Source", "Spend", "ROAS", "Meta", "$1,200", "2.50x", "Total"})
             QVERIFY2(inTable(text), text);
         QVERIFY(!inTable("Spring sale"));
-        saveScreenshot(window(), QStringLiteral("sources-simple-table.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("sources-simple-table.png")));
         // Under the tiles, inside the popup's width.
         QVERIFY(inTable("Source")->mapToScene({}).y() > shownText("CAC")->mapToScene({}).y() + 20);
         QVERIFY(table->mapRectToScene(QRectF(0, 0, table->width(), table->height())).right() <=
@@ -743,7 +707,8 @@ private slots:
         QTRY_VERIFY(fullyShown(shownText("Quit")));
         // Nested rows are indented under their parent.
         QVERIFY(inTable("Spring sale")->mapToScene({}).x() > inTable("Meta")->mapToScene({}).x());
-        saveScreenshot(window(), QStringLiteral("sources-simple-table-expanded.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("sources-simple-table-expanded.png")));
 
         click(inTable("Meta"));
         QTRY_VERIFY(!inTable("Spring sale"));
@@ -796,7 +761,8 @@ private slots:
         }
         QCOMPARE(shownText("Everything else")->property("color").value<QColor>().rgba(), Theme::muted.rgba());
         QCOMPARE(shownText("Facebook")->property("color").value<QColor>().rgba(), Theme::foreground.rgba());
-        saveScreenshot(window(), QStringLiteral("sources-simple-table-channels.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("sources-simple-table-channels.png")));
     }
 
     // Without a funnel table or simple sources, nothing is drawn where the table goes.
@@ -816,7 +782,8 @@ private slots:
         QVERIFY(!find("periodIsland")->isVisible());
         QVERIFY(!find("refreshButton")->isEnabled());
         QVERIFY(!shownText("Spend"));
-        saveScreenshot(window(), QStringLiteral("dashboard-loading.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("dashboard-loading.png")));
         m_store->setLoading(false);
     }
 
@@ -835,7 +802,8 @@ private slots:
                                 .arg(sharpness(shown))));
         QCOMPARE(find("hideDataButton")->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(m_store->title(), Store::productName);
-        saveScreenshot(window(), QStringLiteral("dashboard-hidden.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("dashboard-hidden.png")));
         click(find("hideDataButton"));
         QTRY_VERIFY(!m_store->hideData());
     }
@@ -887,7 +855,7 @@ private slots:
         // The selected period has its checkmark, the others keep the room for one.
         QCOMPARE(shownText("Last 7 days")->parentItem()->childItems().first()->opacity(), 1.0);
         QCOMPARE(shownText("Last 30 days")->parentItem()->childItems().first()->opacity(), 0.0);
-        saveScreenshot(window(), QStringLiteral("period-menu.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("period-menu.png")));
 
         click(shownText("Last 30 days"));
         QCOMPARE(m_store->period(), QStringLiteral("last_30"));
@@ -986,7 +954,8 @@ private slots:
         QTRY_VERIFY(fullyShown(title));
         QCOMPARE(title->property("text").toString(), QStringLiteral("March 2024"));
         QTRY_VERIFY(popoverInsideWindow(form));
-        saveScreenshot(window(), QStringLiteral("custom-range-calendar.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("custom-range-calendar.png")));
 
         // Two months back, then the 12th.
         click(find("previousMonth"));
@@ -1042,7 +1011,8 @@ private slots:
         QVERIFY(row("Acme Brand")->property("dimmed").toBool());
         QVERIFY(!row("Acme Search")->property("checked").toBool());
         QVERIFY(!row("All accounts")->property("checked").toBool());
-        saveScreenshot(window(), QStringLiteral("accounts-list.png"));
+        QVERIFY(
+            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("accounts-list.png")));
 
         click(shownText("Acme Brand"));
         QTRY_VERIFY(m_store->selectedAccounts().contains(QStringLiteral("f1")));
@@ -1096,7 +1066,8 @@ private slots:
             QVERIFY(popoverInsideWindow(panel));
         }
         QCOMPARE(list->property("atYEnd").toBool(), true);
-        saveScreenshot(window(), QStringLiteral("accounts-list-40-end.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("accounts-list-40-end.png")));
 
         QQuickItem *last = nullptr;
         for (QQuickItem *text : texts(QStringLiteral("Account 40")))
@@ -1122,7 +1093,8 @@ private slots:
         QTRY_VERIFY(fullyShown(shownText("Leads")));
         QVERIFY(!shownText("Agency view"));
         QTRY_VERIFY(popoverInsideWindow(panel));
-        saveScreenshot(window(), QStringLiteral("template-search.png"));
+        QVERIFY(
+            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("template-search.png")));
     }
 
     // The column picker offers the funnel's sections in order, and the search filters them in any case.
@@ -1157,7 +1129,8 @@ private slots:
             QVERIFY2(!shownIn(panel, text), text);
         QVERIFY(fullyShown(find("fieldSearchClear")));
         QTRY_VERIFY(popoverInsideWindow(panel));
-        saveScreenshot(window(), QStringLiteral("table-columns-search.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("table-columns-search.png")));
 
         click(find("fieldSearchClear"));
         QTRY_VERIFY(fullyShown(shownIn(panel, "Link Clicks")));
@@ -1296,8 +1269,9 @@ private slots:
         QCOMPARE(smooth->opacity(), smoothEnabled ? 1.0 : 0.5);
         QVERIFY(inPanel("gridSwitch")->property("checked").toBool());
         QCOMPARE(inPanel("valuesSwitch")->property("checked").toBool(), display.has_value());
-        saveScreenshot(window(), display ? QStringLiteral("chart-settings-bar.png")
-                                         : QStringLiteral("chart-settings.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               display ? QStringLiteral("chart-settings-bar.png")
+                                       : QStringLiteral("chart-settings.png")));
 
         // Each change goes to the Store, which shows it at once.
         click(inPanel("gridSwitch"));
@@ -1351,7 +1325,8 @@ private slots:
         m_controller->popover()->setMorph(&morph);
         QCOMPARE(drawnWidth(table), 542.0);
         QCOMPARE(popupWidth(), 600.0);
-        saveScreenshot(window(), QStringLiteral("funnel-table-collapsed.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("funnel-table-collapsed.png")));
 
         QQuickItem *button = find("toggleAllSections");
         QVERIFY(fullyShown(button));
@@ -1384,7 +1359,8 @@ private slots:
         QTRY_COMPARE(Tickers::find({window(), &morph, frame}), QStringList());
         QVERIFY(shownText("Collapse"));
         QVERIFY(fullyShown(shownText("CTR")));
-        saveScreenshot(window(), QStringLiteral("funnel-table-expanded.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("funnel-table-expanded.png")));
 
         // And back, from one section header.
         QList<QQuickItem *> items;
@@ -1432,7 +1408,8 @@ private slots:
         QVERIFY(shownText("TikTok")->mapToScene({}).y() > shownText("Second account")->mapToScene({}).y());
         auto *model = qobject_cast<SourcesFunnelTableModel *>(popover("sourcesFunnelTableModel"));
         QTRY_VERIFY(!model->rowMorph().ticking());
-        saveScreenshot(window(), QStringLiteral("funnel-table-rows-open.png"));
+        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+                               QStringLiteral("funnel-table-rows-open.png")));
 
         click(shownText(QStringLiteral("Meta")));
         QTRY_VERIFY(!shownText(QStringLiteral("Main account")));
