@@ -1,6 +1,8 @@
-// The settings file as a user, a sync tool or a crash may leave it. Every value is read with each of
-// the app's readers: nothing crashes, and what decodes is of the shape the app writes (saved lists and
-// organisations write back to the same, baselines are finite numbers, picks are two lists).
+// The settings file as a user, a sync tool or a crash may leave it, repaired as the app does before
+// reading it. Every value is read with each of the app's readers: nothing crashes, a repaired file needs
+// no second repair, and what decodes is of the shape the app writes (saved lists and organisations
+// write back to the same, baselines are finite numbers, picks are two lists).
+#include "backend/SettingsFileRepair.h"
 #include "state/SettingsValues.h"
 
 #include <QCoreApplication>
@@ -58,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) std::abort();
-        file.write(reinterpret_cast<const char *>(data), qint64(size));
+        const auto checked = SettingsFileRepair::check(QByteArrayView(data, qsizetype(size)));
+        if (!SettingsFileRepair::check(checked.text).dropped.isEmpty()) fail("repaired twice", QString());
+        file.write(checked.text);
     }
     // Read-only, as QSettings then reads without taking its lock file.
     QFile::setPermissions(path, QFileDevice::ReadOwner);

@@ -1,6 +1,7 @@
 #include "app/ReadOnlyProfile.h"
 
 #include "backend/ServiceRequest.h"
+#include "backend/SettingsFileRepair.h"
 #include "state/Store.h"
 
 #include <QCoreApplication>
@@ -24,7 +25,7 @@ QString copyTemplate()
 QString copyInto(const QTemporaryDir &folder, const QString &file)
 {
     const QString copy = folder.filePath(QStringLiteral("settings.conf"));
-    if (folder.isValid()) QFile::copy(file, copy);
+    if (folder.isValid() && QFile::copy(file, copy)) SettingsFileRepair::repair(copy, false);
     return copy;
 }
 

@@ -1,5 +1,7 @@
 #include "backend/PrivateFiles.h"
 
+#include "backend/SettingsFileRepair.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +26,14 @@ bool makeFolders(const QString &path)
 QSettings *PrivateFiles::settings(const QString &organization, const QString &application)
 {
     auto *settings = new QSettings(organization, application);
+    // QSettings has only cut its files into sections so far; values are decoded when first read. Its
+    // user files are the application's and, as a fallback, the organisation's beside its folder.
+    const QString file = settings->fileName();
+    const auto app = SettingsFileRepair::repair(file);
+    const auto org = SettingsFileRepair::repair(QFileInfo(file).path() + QStringLiteral(".conf"));
+    // A repaired file is shorter, so QSettings reads it again.
+    if (app == SettingsFileRepair::Outcome::Repaired || org == SettingsFileRepair::Outcome::Repaired)
+        settings->sync();
     // Before the first write: QSettings replaces the file with a new one that keeps its permissions.
     if (!makePrivate(settings->fileName()))
         qWarning("Cannot make the settings file %s private", qPrintable(settings->fileName()));

@@ -79,6 +79,36 @@ private slots:
         QCOMPARE(QSettings(file, QSettings::IniFormat).value(QStringLiteral("serverURL")).toString(),
                  QStringLiteral("https://app.example.com"));
     }
+
+    // A value QSettings cannot decode safely, in the app's file or the organisation's beside it, is left
+    // out before anything reads it; the rest of both files stays.
+    void damagedFilesAreRepairedBeforeReading()
+    {
+        QTemporaryDir home;
+        const QString config = home.filePath(QStringLiteral("config"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+        // Lists nested deeper than QSettings' reader has stack for.
+        const QByteArray damaged =
+            "@Variant(" + QByteArray("\\0\\0\\0\\t\\0\\0\\0\\x1").repeated(60000) + ")";
+        const QString folder = config + QStringLiteral("/marlowfin");
+        QVERIFY(QDir().mkpath(folder));
+        const auto write = [](const QString &path, const QByteArray &text) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        };
+        QVERIFY(write(folder + QStringLiteral("/profile.conf"), "period=last_7\nlastUser=" + damaged + "\n"));
+        QVERIFY(
+            write(config + QStringLiteral("/marlowfin.conf"), "shared=1\nroasBaselines=" + damaged + "\n"));
+
+        std::unique_ptr<QSettings> settings(
+            PrivateFiles::settings(QStringLiteral("marlowfin"), QStringLiteral("profile")));
+        QCOMPARE(settings->value(QStringLiteral("period")).toString(), QStringLiteral("last_7"));
+        QCOMPARE(settings->value(QStringLiteral("shared")).toInt(), 1);
+        QVERIFY(!settings->contains(QStringLiteral("lastUser")));
+        QVERIFY(!settings->contains(QStringLiteral("roasBaselines")));
+        QVERIFY(QFile::exists(folder + QStringLiteral("/profile.conf.damaged")));
+        QVERIFY(QFile::exists(config + QStringLiteral("/marlowfin.conf.damaged")));
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_PrivateFiles)
