@@ -161,7 +161,7 @@ inline void type(QWindow *window, const char *text)
 // Evidence for a reader, not a check: the window as shown, into `folder`.
 inline bool saveScreenshot(QQuickWindow *window, const QString &folder, const QString &name)
 {
-    QTest::qWaitForWindowExposed(window);
+    if (!QTest::qWaitForWindowExposed(window)) return false;
     QDir().mkpath(folder);
     const QImage image = window->grabWindow();
     return !image.isNull() && image.save(QDir(folder).filePath(name));
