@@ -178,17 +178,10 @@ Field flag()
         return isBool(v) ? std::optional<QVariant>(v) : std::nullopt;
     };
 }
-Field fileName()
+// One of the sanitizer's rules that needs nothing but the value.
+template <auto rule> Field by()
 {
-    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::safeName(v); };
-}
-Field baseName()
-{
-    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::baseName(v); };
-}
-Field symbol()
-{
-    return [](const QVariant &v) -> std::optional<QVariant> { return TelemetrySanitizer::symbol(v); };
+    return [](const QVariant &v) -> std::optional<QVariant> { return rule(v); };
 }
 
 QVariantMap kept(const QVariantMap &in, const Fields &fields)
@@ -210,10 +203,10 @@ const Fields &frameFields()
         {QStringLiteral("symbol_addr"), matches(addressPattern())},
         {QStringLiteral("platform"), matches(kindPattern())},
         {QStringLiteral("in_app"), flag()},
-        {QStringLiteral("module"), fileName()},
-        {QStringLiteral("package"), fileName()},
-        {QStringLiteral("filename"), fileName()},
-        {QStringLiteral("function"), symbol()},
+        {QStringLiteral("module"), by<&TelemetrySanitizer::safeName>()},
+        {QStringLiteral("package"), by<&TelemetrySanitizer::safeName>()},
+        {QStringLiteral("filename"), by<&TelemetrySanitizer::safeName>()},
+        {QStringLiteral("function"), by<&TelemetrySanitizer::symbol>()},
         {QStringLiteral("lineno"), upTo(10'000'000)},
         {QStringLiteral("colno"), upTo(10'000'000)},
         {QStringLiteral("chunk_id"), matches(debugIdPattern())},
@@ -232,8 +225,8 @@ const Fields &imageFields()
         {QStringLiteral("image_vmaddr"), matches(addressPattern())},
         {QStringLiteral("image_size"), upTo(INT_MAX)},
         {QStringLiteral("arch"), matches(archPattern())},
-        {QStringLiteral("code_file"), baseName()},
-        {QStringLiteral("debug_file"), baseName()},
+        {QStringLiteral("code_file"), by<&TelemetrySanitizer::baseName>()},
+        {QStringLiteral("debug_file"), by<&TelemetrySanitizer::baseName>()},
     };
     return fields;
 }
@@ -269,7 +262,7 @@ const Fields &mechanismFields()
 const Fields &exceptionFields()
 {
     static const Fields fields = {
-        {QStringLiteral("module"), fileName()},
+        {QStringLiteral("module"), by<&TelemetrySanitizer::safeName>()},
         {QStringLiteral("thread_id"), upTo(100'000)},
     };
     return fields;
