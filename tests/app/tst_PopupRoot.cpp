@@ -1,5 +1,6 @@
-#include "PopupShell.h"
+#include "../support/Fixtures.h"
 #include "../support/Tickers.h"
+#include "PopupShell.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "platform/StatusItem.h"
@@ -31,7 +32,7 @@ namespace {
 struct Shell : PopupShell {
     void signIn()
     {
-        QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+        QFile file(fixturePath(QStringLiteral("records/payload.json")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         store.setUser(
             User{QStringLiteral("u1"), QStringLiteral("ada@example.com"), QStringLiteral("owner"), {}});

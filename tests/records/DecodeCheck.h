@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../support/Fixtures.h"
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
 
@@ -35,7 +36,7 @@ template <typename T> QString decodeFailure(const QJsonValue &json)
 
 inline QByteArray readFixture(const QString &name)
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/") + name);
+    QFile file(fixturePath(QStringLiteral("records/") + name));
     if (!file.open(QIODevice::ReadOnly)) qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
 }

@@ -1,3 +1,4 @@
+#include "../support/Fixtures.h"
 #include "../support/QuickProbes.h"
 #include "app/MenuBarController.h"
 #include "platform/StatusItem.h"
@@ -31,7 +32,7 @@ namespace {
 
 Payload payload()
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+    QFile file(fixturePath(QStringLiteral("records/payload.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("payload fixture missing");
     QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     QJsonObject dashboard = json.value(QStringLiteral("dashboard")).toObject();

@@ -1,5 +1,6 @@
-#include "FreshStore.h"
+#include "../support/Fixtures.h"
 #include "../support/ManualClock.h"
+#include "FreshStore.h"
 #include "records/Payload.h"
 #include "views/DashboardModel.h"
 
@@ -15,7 +16,7 @@ namespace {
 // The fixture's payload, for the period "last_7" of the organisation "Acme Co".
 Payload fixturePayload(bool withDashboard = true)
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+    QFile file(fixturePath(QStringLiteral("records/payload.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("payload fixture missing");
     QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     if (!withDashboard) json.remove(QStringLiteral("dashboard"));

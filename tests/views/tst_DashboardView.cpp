@@ -1,3 +1,4 @@
+#include "../support/Fixtures.h"
 #include "../support/QuickProbes.h"
 #include "../support/Tickers.h"
 #include "LogoHost.h"
@@ -47,7 +48,7 @@ namespace {
 
 QJsonObject fixturePayload()
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+    QFile file(fixturePath(QStringLiteral("records/payload.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("payload fixture missing");
     return QJsonDocument::fromJson(file.readAll()).object();
 }
@@ -90,7 +91,7 @@ Payload dashboardPayload(bool partial = false)
 
 SourcesTablePayload sourcesTable()
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/sources-table.json"));
+    QFile file(fixturePath(QStringLiteral("records/sources-table.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("sources table fixture missing");
     return SourcesTablePayload::fromJson(file.readAll());
 }

@@ -1,3 +1,4 @@
+#include "../support/Fixtures.h"
 #include "FreshStore.h"
 #include "records/Payload.h"
 #include "settings/Updater.h"
@@ -30,7 +31,7 @@ struct Rig {
 
     void showLines(const QStringList &lines)
     {
-        QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+        QFile file(fixturePath(QStringLiteral("records/payload.json")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         Payload payload = Payload::fromJson(file.readAll());
         payload.lines = lines;

@@ -1,3 +1,4 @@
+#include "../support/Fixtures.h"
 #include "FreshStore.h"
 #include "views/FunnelSourcesTable.h"
 #include "views/SectionMorph.h"
@@ -11,7 +12,7 @@
 namespace {
 SourcesTablePayload fixture()
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/sources-table.json"));
+    QFile file(fixturePath(QStringLiteral("records/sources-table.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("sources table fixture missing");
     return SourcesTablePayload::fromJson(file.readAll());
 }

@@ -1,3 +1,4 @@
+#include "../support/Fixtures.h"
 #include "FreshStore.h"
 #include "records/Payload.h"
 #include "views/SourcesTableModel.h"
@@ -13,7 +14,7 @@ namespace {
 
 QJsonObject fixture()
 {
-    QFile file(QStringLiteral(FIXTURES_DIR "/records/payload.json"));
+    QFile file(fixturePath(QStringLiteral("records/payload.json")));
     if (!file.open(QIODevice::ReadOnly)) qFatal("payload fixture missing");
     return QJsonDocument::fromJson(file.readAll()).object();
 }
