@@ -25,7 +25,7 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(QObject *parent)
 SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &morph, RowMorph::Now now,
                                                  QObject *parent)
     : QObject(parent), m_store(store), m_colors(SourcesTableColors::menuBar()),
-      m_metrics(SourcesTableMetrics::mac()), m_rows(std::move(now))
+      m_metrics(SourcesTableMetrics::mac()), m_rows(std::move(now)), m_lines(this)
 {
     setMorph(&morph);
     connect(&store, &Store::sourcesTableChanged, this, &SourcesFunnelTableModel::tableArrived);
@@ -41,10 +41,7 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &mor
         rebuildLines();
     });
     connect(&m_rows, &RowMorph::shownChanged, this, &SourcesFunnelTableModel::rebuildLines);
-    connect(&m_rows, &RowMorph::fractionsChanged, this, [this] {
-        ++m_rowFrame;
-        emit rowFractionsChanged();
-    });
+    connect(&m_rows, &RowMorph::fractionsChanged, this, [this] { m_lines.setFractions(m_rows.fractions()); });
     m_hadTable = hasTable();
     m_rows.show(allLines(), false);
 }
@@ -185,6 +182,16 @@ QVariantList SourcesFunnelTableModel::groups() const
             {QStringLiteral("accessibleName"), accessibleName},
             {QStringLiteral("columns"), columns},
         });
+    }
+    return out;
+}
+
+QStringList SourcesFunnelTableModel::groupKeys() const
+{
+    QStringList out;
+    if (const auto &table = m_store.sourcesTable()) {
+        for (const Group &group : table->groups)
+            out.append(group.key);
     }
     return out;
 }
@@ -332,9 +339,18 @@ void SourcesFunnelTableModel::rebuildLines()
 {
     const QList<Line> lines = drawn();
     const QSet<QString> striped = SourcesFunnelTable::striped(lines);
-    m_lineMaps.clear();
-    m_lineMaps.reserve(lines.size());
+    QList<SourcesFunnelLines::Line> rows;
+    rows.reserve(lines.size());
     for (const Line &line : lines)
-        m_lineMaps.append(lineMap(line, striped.contains(line.id())));
-    emit linesChanged();
+        rows.append({line.id(), lineMap(line, striped.contains(line.id())), m_rows.fraction(line.id())});
+    m_lines.update(rows);
+}
+
+QVariantList SourcesFunnelTableModel::lines() const
+{
+    QVariantList out;
+    out.reserve(m_lines.lines().size());
+    for (const SourcesFunnelLines::Line &line : m_lines.lines())
+        out.append(line.line);
+    return out;
 }
