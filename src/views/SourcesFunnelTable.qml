@@ -242,6 +242,9 @@ Row {
             required property string modelData
             required property int index
             readonly property var group: root.table.groups[index] || ({})
+            // Apart from the group, so that the cells keep their views and bindings while it opens.
+            readonly property var columns: root.table.groupColumns[index] || []
+            readonly property bool centred: group.centred === true
             readonly property real groupWidth: root.table.groupWidths[index] || 0
             readonly property var columnWidths: root.table.columnWidths[index] || []
             width: 2 + groupWidth
@@ -337,9 +340,9 @@ Row {
                     width: parent.width
                     height: root.metrics.headerHeight
                     Row {
-                        x: section.group.centred ? (parent.width - width) / 2 : parent.width - width
+                        x: section.centred ? (parent.width - width) / 2 : parent.width - width
                         Repeater {
-                            model: section.group.columns
+                            model: section.columns
                             Item {
                                 required property var modelData
                                 required property int index
@@ -351,7 +354,7 @@ Row {
                                 Text {
                                     width: parent.natural
                                     height: parent.height
-                                    x: section.group.centred ? (parent.width - width) / 2 : parent.width - width
+                                    x: section.centred ? (parent.width - width) / 2 : parent.width - width
                                     leftPadding: root.metrics.cellPadding
                                     rightPadding: root.metrics.cellPadding
                                     text: parent.modelData.label
@@ -362,7 +365,7 @@ Row {
                                     maximumLineCount: 1
                                     // A long label shortens within its column instead of running into the next.
                                     elide: Text.ElideRight
-                                    horizontalAlignment: section.group.centred ? Text.AlignHCenter : Text.AlignRight
+                                    horizontalAlignment: section.centred ? Text.AlignHCenter : Text.AlignRight
                                     verticalAlignment: Text.AlignVCenter
                                 }
                             }
@@ -376,9 +379,9 @@ Row {
                         id: sectionLine
                         width: sectionColumn.width
                         Row {
-                            x: section.group.centred ? (parent.width - width) / 2 : parent.width - width
+                            x: section.centred ? (parent.width - width) / 2 : parent.width - width
                             Repeater {
-                                model: section.group.columns
+                                model: section.columns
                                 Item {
                                     required property var modelData
                                     required property int index
@@ -390,12 +393,12 @@ Row {
                                     ValueText {
                                         width: parent.natural
                                         height: parent.height
-                                        x: section.group.centred ? (parent.width - width) / 2 : parent.width - width
+                                        x: section.centred ? (parent.width - width) / 2 : parent.width - width
                                         leftPadding: root.metrics.cellPadding
                                         rightPadding: root.metrics.cellPadding
                                         line: sectionLine.line
                                         key: parent.modelData.key
-                                        horizontalAlignment: section.group.centred ? Text.AlignHCenter : Text.AlignRight
+                                        horizontalAlignment: section.centred ? Text.AlignHCenter : Text.AlignRight
                                     }
                                 }
                             }

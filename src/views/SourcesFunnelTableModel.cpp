@@ -30,9 +30,9 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &mor
     setMorph(&morph);
     connect(&store, &Store::sourcesTableChanged, this, &SourcesFunnelTableModel::tableArrived);
     connect(&store, &Store::stageMarksChanged, this, &SourcesFunnelTableModel::sectionsChanged);
+    // The widths follow the morph's fractions, which move from the next frame on.
     connect(&store, &Store::sourcesCollapsedGroupsChanged, this, [this] {
         emit sectionsChanged();
-        emit widthsChanged();
         if (m_morph) m_morph->animate(collapsed());
     });
     // Logos resolve against the service's address.
@@ -152,11 +152,6 @@ QVariantList SourcesFunnelTableModel::groups() const
         const QColor stage = m_colors.stage(group.stage.value_or(QString()));
         const bool shortTitle =
             group.short_ && ((expandable && shut) || (!expandable && group.columns.size() <= 1));
-        QVariantList columns;
-        for (const SourcesTablePayload::Column &column : group.columns)
-            columns.append(QVariantMap{{QStringLiteral("key"), column.key},
-                                       {QStringLiteral("label"), column.label},
-                                       {QStringLiteral("natural"), m_metrics.width(column.key)}});
         QString toolTip;
         QString accessibleName = group.label;
         if (expandable) {
@@ -180,8 +175,28 @@ QVariantList SourcesFunnelTableModel::groups() const
                         : QString()},
             {QStringLiteral("toolTip"), toolTip},
             {QStringLiteral("accessibleName"), accessibleName},
-            {QStringLiteral("columns"), columns},
+            {QStringLiteral("columns"), columns(group)},
         });
+    }
+    return out;
+}
+
+QVariantList SourcesFunnelTableModel::columns(const Group &group) const
+{
+    QVariantList out;
+    for (const SourcesTablePayload::Column &column : group.columns)
+        out.append(QVariantMap{{QStringLiteral("key"), column.key},
+                               {QStringLiteral("label"), column.label},
+                               {QStringLiteral("natural"), m_metrics.width(column.key)}});
+    return out;
+}
+
+QVariantList SourcesFunnelTableModel::groupColumns() const
+{
+    QVariantList out;
+    if (const auto &table = m_store.sourcesTable()) {
+        for (const Group &group : table->groups)
+            out.append(QVariant(columns(group)));
     }
     return out;
 }

@@ -40,6 +40,8 @@ class SourcesFunnelTableModel : public QObject {
     // The sections' keys: changes only with the table, so the sections keep their views while they open
     // and close.
     Q_PROPERTY(QStringList groupKeys READ groupKeys NOTIFY tableChanged)
+    // Each section's columns, as in `groups`.
+    Q_PROPERTY(QVariantList groupColumns READ groupColumns NOTIFY tableChanged)
 
     // Move with every frame of a section animation.
     Q_PROPERTY(qreal width READ width NOTIFY widthsChanged)
@@ -82,6 +84,7 @@ public:
     QVariantList columnWidths() const;
 
     QStringList groupKeys() const;
+    QVariantList groupColumns() const;
 
     SourcesFunnelLines *rows() { return &m_lines; }
     // Each drawn line as the view reads it.
@@ -114,6 +117,7 @@ private:
     QList<Line> allLines() const;
     QVariantMap lineMap(const Line &line, bool striped) const;
     QVariantMap lineContent(const Line &line) const;
+    QVariantList columns(const SourcesTablePayload::Group &group) const;
     SourcesFunnelTable::Fractions fractions() const;
 
     Store &m_store;

@@ -1456,10 +1456,13 @@ private slots:
         QVERIFY(chevron && tiktok);
 
         // Opening every section widens the columns of the rows already drawn.
+        const QPointer<QQuickItem> revenue = findText(window()->contentItem(), QStringLiteral("$3,000"));
+        QVERIFY(revenue);
         click(find("toggleAllSections"));
         QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Collapse"))));
-        QVERIFY(chevron && tiktok);
+        QVERIFY(chevron && tiktok && revenue);
         QCOMPARE(shownText(QStringLiteral("TikTok")), tiktok.data());
+        QCOMPARE(findText(window()->contentItem(), QStringLiteral("$3,000")), revenue.data());
     }
 
     // The column picker sits in the table's top-left header, no taller than the header, and opens its
