@@ -16,9 +16,8 @@ Row {
     // A drawn line's frame: grows in and out with its row fraction, striped, the totals line under a rule.
     component LineFrame: Item {
         id: frame
-        required property int index
-        readonly property var line: root.table.lines[index] || ({})
-        readonly property real fraction: root.table.rowFrame >= 0 ? root.table.fraction(line.id) : 1
+        required property var line
+        required property real fraction
         height: root.metrics.rowHeight * fraction
         opacity: fraction * fraction * fraction
         clip: true
@@ -149,7 +148,7 @@ Row {
         }
 
         Repeater {
-            model: root.table.lineCount
+            model: root.table.rows
             LineFrame {
                 id: pinnedLine
                 width: pinned.width
@@ -171,6 +170,7 @@ Row {
                         leftPadding: pinnedLine.line.indent || 0
                         spacing: 3
                         Glyph {
+                            objectName: "rowChevron"
                             anchors.verticalCenter: parent.verticalCenter
                             width: 10
                             symbol: "chevron.right"
@@ -232,14 +232,19 @@ Row {
         }
     }
 
+    // Over the keys, not the sections: a section that opens or closes keeps its view.
     Repeater {
-        model: root.table.groups
+        model: root.table.groupKeys
 
         Item {
             id: section
-            objectName: "section_" + modelData.key
-            required property var modelData
+            objectName: "section_" + modelData
+            required property string modelData
             required property int index
+            readonly property var group: root.table.groups[index] || ({})
+            // Apart from the group, so that the cells keep their views and bindings while it opens.
+            readonly property var columns: root.table.groupColumns[index] || []
+            readonly property bool centred: group.centred === true
             readonly property real groupWidth: root.table.groupWidths[index] || 0
             readonly property var columnWidths: root.table.columnWidths[index] || []
             width: 2 + groupWidth
@@ -249,7 +254,7 @@ Row {
                 x: 2
                 width: section.groupWidth
                 height: parent.height
-                color: section.modelData.tint
+                color: section.group.tint
             }
 
             Column {
@@ -268,23 +273,23 @@ Row {
                         width: parent.width - 2
                         height: root.metrics.buttonHeight
                         anchors.verticalCenter: parent.verticalCenter
-                        enabled: section.modelData.expandable
+                        enabled: section.group.expandable
                         focusPolicy: Qt.TabFocus
                         hoverEnabled: true
                         Accessible.role: enabled ? Accessible.Button : Accessible.StaticText
-                        Accessible.name: section.modelData.accessibleName
+                        Accessible.name: section.group.accessibleName
                         Accessible.onPressAction: clicked()
                         Keys.onReturnPressed: clicked()
                         Keys.onEnterPressed: clicked()
                         PlainToolTip {
-                            visible: header.hovered && section.modelData.toolTip !== ""
-                            text: section.modelData.toolTip
+                            visible: header.hovered && section.group.toolTip !== ""
+                            text: section.group.toolTip
                         }
-                        onClicked: root.table.toggle(section.modelData.key)
+                        onClicked: root.table.toggle(section.group.key)
 
                         background: Rectangle {
                             radius: 4
-                            color: section.modelData.fill
+                            color: section.group.fill
                             border.color: header.visualFocus ? Theme.accent : "transparent"
                         }
                         contentItem: Item {
@@ -294,19 +299,19 @@ Row {
                                 spacing: 3
                                 StageMark {
                                     objectName: "stageMark"
-                                    visible: section.modelData.stage !== ""
+                                    visible: section.group.stage !== ""
                                     anchors.verticalCenter: parent.verticalCenter
-                                    stage: section.modelData.stage
+                                    stage: section.group.stage
                                     marks: root.table.marks
                                     size: root.metrics.markSize
-                                    stageColor: section.modelData.stageColor
+                                    stageColor: section.group.stageColor
                                     mutedColor: root.colors.muted
                                     badgeTextColor: root.colors.badgeText
                                 }
                                 Text {
                                     id: title
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: section.modelData.title
+                                    text: section.group.title
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: root.metrics.buttonFontSize
@@ -318,9 +323,9 @@ Row {
                                     scale: Math.max(0.75, Math.min(1, room / Math.max(1, implicitWidth)))
                                 }
                                 Glyph {
-                                    visible: section.modelData.chevron !== ""
+                                    visible: section.group.chevron !== ""
                                     anchors.verticalCenter: parent.verticalCenter
-                                    symbol: section.modelData.chevron
+                                    symbol: section.group.chevron
                                     font.pixelSize: root.metrics.buttonFontSize - 2
                                     font.weight: Font.DemiBold
                                     color: root.colors.foreground
@@ -335,9 +340,9 @@ Row {
                     width: parent.width
                     height: root.metrics.headerHeight
                     Row {
-                        x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                        x: section.centred ? (parent.width - width) / 2 : parent.width - width
                         Repeater {
-                            model: section.modelData.columns
+                            model: section.columns
                             Item {
                                 required property var modelData
                                 required property int index
@@ -349,7 +354,7 @@ Row {
                                 Text {
                                     width: parent.natural
                                     height: parent.height
-                                    x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                                    x: section.centred ? (parent.width - width) / 2 : parent.width - width
                                     leftPadding: root.metrics.cellPadding
                                     rightPadding: root.metrics.cellPadding
                                     text: parent.modelData.label
@@ -360,7 +365,7 @@ Row {
                                     maximumLineCount: 1
                                     // A long label shortens within its column instead of running into the next.
                                     elide: Text.ElideRight
-                                    horizontalAlignment: section.modelData.centred ? Text.AlignHCenter : Text.AlignRight
+                                    horizontalAlignment: section.centred ? Text.AlignHCenter : Text.AlignRight
                                     verticalAlignment: Text.AlignVCenter
                                 }
                             }
@@ -369,14 +374,14 @@ Row {
                 }
 
                 Repeater {
-                    model: root.table.lineCount
+                    model: root.table.rows
                     LineFrame {
                         id: sectionLine
                         width: sectionColumn.width
                         Row {
-                            x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                            x: section.centred ? (parent.width - width) / 2 : parent.width - width
                             Repeater {
-                                model: section.modelData.columns
+                                model: section.columns
                                 Item {
                                     required property var modelData
                                     required property int index
@@ -388,12 +393,12 @@ Row {
                                     ValueText {
                                         width: parent.natural
                                         height: parent.height
-                                        x: section.modelData.centred ? (parent.width - width) / 2 : parent.width - width
+                                        x: section.centred ? (parent.width - width) / 2 : parent.width - width
                                         leftPadding: root.metrics.cellPadding
                                         rightPadding: root.metrics.cellPadding
                                         line: sectionLine.line
                                         key: parent.modelData.key
-                                        horizontalAlignment: section.modelData.centred ? Text.AlignHCenter : Text.AlignRight
+                                        horizontalAlignment: section.centred ? Text.AlignHCenter : Text.AlignRight
                                     }
                                 }
                             }

@@ -25,14 +25,14 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(QObject *parent)
 SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &morph, RowMorph::Now now,
                                                  QObject *parent)
     : QObject(parent), m_store(store), m_colors(SourcesTableColors::menuBar()),
-      m_metrics(SourcesTableMetrics::mac()), m_rows(std::move(now))
+      m_metrics(SourcesTableMetrics::mac()), m_rows(std::move(now)), m_lines(this)
 {
     setMorph(&morph);
     connect(&store, &Store::sourcesTableChanged, this, &SourcesFunnelTableModel::tableArrived);
     connect(&store, &Store::stageMarksChanged, this, &SourcesFunnelTableModel::sectionsChanged);
+    // The widths follow the morph's fractions, which move from the next frame on.
     connect(&store, &Store::sourcesCollapsedGroupsChanged, this, [this] {
         emit sectionsChanged();
-        emit widthsChanged();
         if (m_morph) m_morph->animate(collapsed());
     });
     // Logos resolve against the service's address.
@@ -41,10 +41,7 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &mor
         rebuildLines();
     });
     connect(&m_rows, &RowMorph::shownChanged, this, &SourcesFunnelTableModel::rebuildLines);
-    connect(&m_rows, &RowMorph::fractionsChanged, this, [this] {
-        ++m_rowFrame;
-        emit rowFractionsChanged();
-    });
+    connect(&m_rows, &RowMorph::fractionsChanged, this, [this] { m_lines.setFractions(m_rows.fractions()); });
     m_hadTable = hasTable();
     m_rows.show(allLines(), false);
 }
@@ -155,11 +152,6 @@ QVariantList SourcesFunnelTableModel::groups() const
         const QColor stage = m_colors.stage(group.stage.value_or(QString()));
         const bool shortTitle =
             group.short_ && ((expandable && shut) || (!expandable && group.columns.size() <= 1));
-        QVariantList columns;
-        for (const SourcesTablePayload::Column &column : group.columns)
-            columns.append(QVariantMap{{QStringLiteral("key"), column.key},
-                                       {QStringLiteral("label"), column.label},
-                                       {QStringLiteral("natural"), m_metrics.width(column.key)}});
         QString toolTip;
         QString accessibleName = group.label;
         if (expandable) {
@@ -183,8 +175,38 @@ QVariantList SourcesFunnelTableModel::groups() const
                         : QString()},
             {QStringLiteral("toolTip"), toolTip},
             {QStringLiteral("accessibleName"), accessibleName},
-            {QStringLiteral("columns"), columns},
+            {QStringLiteral("columns"), columns(group)},
         });
+    }
+    return out;
+}
+
+QVariantList SourcesFunnelTableModel::columns(const Group &group) const
+{
+    QVariantList out;
+    for (const SourcesTablePayload::Column &column : group.columns)
+        out.append(QVariantMap{{QStringLiteral("key"), column.key},
+                               {QStringLiteral("label"), column.label},
+                               {QStringLiteral("natural"), m_metrics.width(column.key)}});
+    return out;
+}
+
+QVariantList SourcesFunnelTableModel::groupColumns() const
+{
+    QVariantList out;
+    if (const auto &table = m_store.sourcesTable()) {
+        for (const Group &group : table->groups)
+            out.append(QVariant(columns(group)));
+    }
+    return out;
+}
+
+QStringList SourcesFunnelTableModel::groupKeys() const
+{
+    QStringList out;
+    if (const auto &table = m_store.sourcesTable()) {
+        for (const Group &group : table->groups)
+            out.append(group.key);
     }
     return out;
 }
@@ -332,9 +354,18 @@ void SourcesFunnelTableModel::rebuildLines()
 {
     const QList<Line> lines = drawn();
     const QSet<QString> striped = SourcesFunnelTable::striped(lines);
-    m_lineMaps.clear();
-    m_lineMaps.reserve(lines.size());
+    QList<SourcesFunnelLines::Line> rows;
+    rows.reserve(lines.size());
     for (const Line &line : lines)
-        m_lineMaps.append(lineMap(line, striped.contains(line.id())));
-    emit linesChanged();
+        rows.append({line.id(), lineMap(line, striped.contains(line.id())), m_rows.fraction(line.id())});
+    m_lines.update(rows);
+}
+
+QVariantList SourcesFunnelTableModel::lines() const
+{
+    QVariantList out;
+    out.reserve(m_lines.lines().size());
+    for (const SourcesFunnelLines::Line &line : m_lines.lines())
+        out.append(line.line);
+    return out;
 }

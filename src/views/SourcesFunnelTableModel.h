@@ -1,6 +1,7 @@
 #pragma once
 
 #include "views/RowMorph.h"
+#include "views/SourcesFunnelLines.h"
 #include "views/SourcesFunnelTable.h"
 #include "views/SourcesTableColors.h"
 #include "views/SourcesTableMetrics.h"
@@ -36,6 +37,11 @@ class SourcesFunnelTableModel : public QObject {
     Q_PROPERTY(QString toggleAllSymbol READ toggleAllSymbol NOTIFY sectionsChanged)
     Q_PROPERTY(QString toggleAllToolTip READ toggleAllToolTip NOTIFY sectionsChanged)
     Q_PROPERTY(QVariantList groups READ groups NOTIFY sectionsChanged)
+    // The sections' keys: changes only with the table, so the sections keep their views while they open
+    // and close.
+    Q_PROPERTY(QStringList groupKeys READ groupKeys NOTIFY tableChanged)
+    // Each section's columns, as in `groups`.
+    Q_PROPERTY(QVariantList groupColumns READ groupColumns NOTIFY tableChanged)
 
     // Move with every frame of a section animation.
     Q_PROPERTY(qreal width READ width NOTIFY widthsChanged)
@@ -43,10 +49,8 @@ class SourcesFunnelTableModel : public QObject {
     Q_PROPERTY(QVariantList groupWidths READ groupWidths NOTIFY widthsChanged)
     Q_PROPERTY(QVariantList columnWidths READ columnWidths NOTIFY widthsChanged)
 
-    Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
-    Q_PROPERTY(int lineCount READ lineCount NOTIFY linesChanged)
-    // Moves with every frame of a row animation; read the fractions through `fraction`.
-    Q_PROPERTY(int rowFrame READ rowFrame NOTIFY rowFractionsChanged)
+    // The drawn lines, rows on their way out included, and how far each is grown in.
+    Q_PROPERTY(SourcesFunnelLines *rows READ rows CONSTANT)
 
 public:
     using Line = SourcesFunnelTable::Line;
@@ -79,10 +83,14 @@ public:
     QVariantList groupWidths() const;
     QVariantList columnWidths() const;
 
-    QVariantList lines() const { return m_lineMaps; }
-    int lineCount() const { return int(m_lineMaps.size()); }
-    int rowFrame() const { return m_rowFrame; }
-    Q_INVOKABLE double fraction(const QString &id) const { return m_rows.fraction(id); }
+    QStringList groupKeys() const;
+    QVariantList groupColumns() const;
+
+    SourcesFunnelLines *rows() { return &m_lines; }
+    // Each drawn line as the view reads it.
+    QVariantList lines() const;
+    int lineCount() const { return m_lines.rowCount(); }
+    double fraction(const QString &id) const { return m_rows.fraction(id); }
 
     QSet<QString> collapsed() const;
     const QSet<QString> &expanded() const { return m_expanded; }
@@ -101,8 +109,6 @@ signals:
     void tableChanged();
     void sectionsChanged();
     void widthsChanged();
-    void linesChanged();
-    void rowFractionsChanged();
 
 private:
     void tableArrived();
@@ -111,6 +117,7 @@ private:
     QList<Line> allLines() const;
     QVariantMap lineMap(const Line &line, bool striped) const;
     QVariantMap lineContent(const Line &line) const;
+    QVariantList columns(const SourcesTablePayload::Group &group) const;
     SourcesFunnelTable::Fractions fractions() const;
 
     Store &m_store;
@@ -121,7 +128,7 @@ private:
     QSet<QString> m_expanded;
     qreal m_minWidth = popupMinWidth;
     bool m_hadTable = false;
-    QVariantList m_lineMaps;
+    SourcesFunnelLines m_lines;
     // What a line shows, by row id, once for each place parity and open state: large tables re-use it on
     // every row change. Dropped with the table.
     struct CachedLine {
@@ -129,5 +136,4 @@ private:
         QVariantMap shown[4];
     };
     mutable QHash<QString, CachedLine> m_lineCache;
-    int m_rowFrame = 0;
 };

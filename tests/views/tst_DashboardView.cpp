@@ -26,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -1416,6 +1417,53 @@ private slots:
         QTRY_VERIFY(!shownText(QStringLiteral("Main account")));
         QTRY_VERIFY(!shownText(QStringLiteral("Spring sale")));
         QVERIFY(fullyShown(shownText(QStringLiteral("TikTok"))));
+    }
+
+    // A row's chevron turns as the row opens and closes, and the rows that stay keep their views while
+    // rows come and go and while a section opens.
+    void funnelRowChevronTurns()
+    {
+        m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
+        m_store->setSourcesTable(sourcesTable());
+        show();
+        auto *model = qobject_cast<SourcesFunnelTableModel *>(popover("sourcesFunnelTableModel"));
+        QQuickItem *metaName = shownText(QStringLiteral("Meta"));
+        QVERIFY(fullyShown(metaName));
+        const QPointer<QQuickItem> chevron = findAny(up(metaName, "rowName"), QStringLiteral("rowChevron"));
+        const QPointer<QQuickItem> tiktok = shownText(QStringLiteral("TikTok"));
+        QVERIFY(chevron && tiktok);
+        QCOMPARE(chevron->rotation(), 0.0);
+        QList<qreal> turns;
+        connect(chevron, &QQuickItem::rotationChanged, this, [&] { turns.append(chevron->rotation()); });
+        const auto turnedPart = [&turns](qreal from, qreal to) {
+            return std::any_of(turns.cbegin(), turns.cend(),
+                               [&](qreal r) { return r > std::min(from, to) && r < std::max(from, to); });
+        };
+
+        click(metaName);
+        QTRY_VERIFY(chevron && chevron->rotation() == 90);
+        QVERIFY2(turnedPart(0, 90), qPrintable(QString::number(turns.size()) + " steps"));
+        QTRY_VERIFY(!model->rowMorph().ticking());
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Spring sale"))));
+        QVERIFY(tiktok);
+        QCOMPARE(shownText(QStringLiteral("TikTok")), tiktok.data());
+
+        turns.clear();
+        click(metaName);
+        QTRY_VERIFY(chevron && chevron->rotation() == 0);
+        QVERIFY(turnedPart(90, 0));
+        QTRY_VERIFY(!model->rowMorph().ticking());
+        QTRY_VERIFY(!shownText(QStringLiteral("Spring sale")));
+        QVERIFY(chevron && tiktok);
+
+        // Opening every section widens the columns of the rows already drawn.
+        const QPointer<QQuickItem> revenue = findText(window()->contentItem(), QStringLiteral("$3,000"));
+        QVERIFY(revenue);
+        click(find("toggleAllSections"));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Collapse"))));
+        QVERIFY(chevron && tiktok && revenue);
+        QCOMPARE(shownText(QStringLiteral("TikTok")), tiktok.data());
+        QCOMPARE(findText(window()->contentItem(), QStringLiteral("$3,000")), revenue.data());
     }
 
     // The column picker sits in the table's top-left header, no taller than the header, and opens its

@@ -1,0 +1,136 @@
+// The sources funnel table drawn in a window over the large workspace of FunnelTableFixture.h: the frame
+// in which an animation starts, after a click has changed the model (the model's update, then the
+// window's polish, sync and render). Software rendering, offscreen; times per frame in milliseconds.
+//
+// Run the release build: the frame should stay within the table's 8 ms budget.
+#include "FunnelTableFixture.h"
+#include "views/SourcesFunnelTableModel.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
+
+namespace {
+using namespace FunnelTableFixture;
+
+// The table in a window the size of a tall popup.
+struct View {
+    Fixture f;
+    SourcesFunnelTableModel model{f.store, f.morph, [this] { return f.now; }};
+    QQmlEngine engine;
+    QQuickWindow window;
+    std::unique_ptr<QQuickItem> table;
+
+    bool open()
+    {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData("import Marlowfin.Views\nSourcesFunnelTable {}", QUrl());
+        table.reset(qobject_cast<QQuickItem *>(
+            component.createWithInitialProperties({{QStringLiteral("table"), QVariant::fromValue(&model)}})));
+        if (!table) {
+            qWarning() << component.errors();
+            return false;
+        }
+        table->setParentItem(window.contentItem());
+        window.resize(900, 800);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    void frame() { benchmark::DoNotOptimize(window.grabWindow()); }
+
+    // Past the end of every animation, drawn.
+    void settle()
+    {
+        f.now += 1;
+        QTest::qWaitFor([this] { return !model.rowMorph().ticking() && !f.morph.ticking(); });
+        frame();
+    }
+};
+
+// A source opens its 300 accounts; range(0): the source's place among the 40.
+void BM_ExpandRow(benchmark::State &state)
+{
+    View v;
+    if (!v.open()) {
+        state.SkipWithError("the table was not shown");
+        return;
+    }
+    const QString source = QStringLiteral("source:%1").arg(state.range(0));
+    v.settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (v.model.expanded().contains(source)) {
+            v.model.toggleRow(source);
+            v.settle();
+        }
+        state.ResumeTiming();
+        v.model.toggleRow(source);
+        v.frame();
+    }
+    state.counters["lines"] = double(v.model.lineCount());
+}
+BENCHMARK(BM_ExpandRow)->Arg(0)->Arg(20)->ArgName("source")->Unit(benchmark::kMillisecond);
+
+// A column section opens while a source shows its 300 accounts.
+void BM_ExpandSection(benchmark::State &state)
+{
+    View v;
+    if (!v.open()) {
+        state.SkipWithError("the table was not shown");
+        return;
+    }
+    v.model.toggleRow(QStringLiteral("source:0"));
+    v.model.toggle(QStringLiteral("ads"));
+    v.settle();
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!v.model.collapsed().contains(QStringLiteral("ads"))) {
+            v.model.toggle(QStringLiteral("ads"));
+            v.settle();
+        }
+        state.ResumeTiming();
+        v.model.toggle(QStringLiteral("ads"));
+        v.frame();
+    }
+    state.counters["lines"] = double(v.model.lineCount());
+}
+BENCHMARK(BM_ExpandSection)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a frame of the same table with nothing changed, drawn in full as the others are.
+void BM_FrameAtRest(benchmark::State &state)
+{
+    View v;
+    if (!v.open()) {
+        state.SkipWithError("the table was not shown");
+        return;
+    }
+    v.model.toggleRow(QStringLiteral("source:0"));
+    v.settle();
+    for (auto _ : state)
+        v.frame();
+    state.counters["lines"] = double(v.model.lineCount());
+}
+BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMillisecond);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
