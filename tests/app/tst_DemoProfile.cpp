@@ -1,6 +1,7 @@
 #include "../platform/FakeTrayHost.h"
 #include "../support/FilesUnder.h"
 #include "../support/SignInPage.h"
+#include "../support/TestPaths.h"
 #include "platform/DesktopEntry.h"
 
 #include <QDBusConnection>
@@ -208,12 +209,12 @@ private slots:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), cache);
         environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
-        environment.insert(QStringLiteral("MARLOWFIN_SANDBOX"), QStringLiteral(SANDBOX_EXECUTABLE));
+        environment.insert(QStringLiteral("MARLOWFIN_SANDBOX"), besideTest(SANDBOX_EXECUTABLE));
         // The graphics driver's shader cache belongs to no profile; it would only blur the comparison.
         environment.insert(QStringLiteral("MESA_SHADER_CACHE_DISABLE"), QStringLiteral("true"));
         demo.setProcessEnvironment(environment);
         demo.setProcessChannelMode(QProcess::ForwardedChannels);
-        demo.start(QStringLiteral(MENUBAR_EXECUTABLE), {QStringLiteral("--demo")});
+        demo.start(besideTest(MENUBAR_EXECUTABLE), {QStringLiteral("--demo")});
         QVERIFY(demo.waitForStarted());
 
         // The demo runs beside the real app, with its own item in the tray.
@@ -249,7 +250,7 @@ private slots:
         QProcess link;
         link.setProcessEnvironment(environment);
         link.setProcessChannelMode(QProcess::ForwardedChannels);
-        link.start(QStringLiteral(MENUBAR_EXECUTABLE), {QString::fromUtf8(callback)});
+        link.start(besideTest(MENUBAR_EXECUTABLE), {QString::fromUtf8(callback)});
         QVERIFY(link.waitForFinished(15000));
         QCOMPARE(link.exitCode(), 0);
 

@@ -1,4 +1,4 @@
-#include "../support/Fixtures.h"
+#include "../support/TestPaths.h"
 #include "../support/Tickers.h"
 #include "PopupShell.h"
 #include "app/MenuBarController.h"
@@ -271,10 +271,10 @@ private slots:
                  qPrintable(QDebug::toString(area)));
 
         if (control == QLatin1String("settingsButton")) {
-            QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
+            QDir().mkpath(besideTest(SCREENSHOTS_DIR));
             const QImage image = shell.popup()->grabWindow();
-            QVERIFY(image.save(
-                QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(QStringLiteral("footer-tooltip.png"))));
+            QVERIFY(
+                image.save(QDir(besideTest(SCREENSHOTS_DIR)).filePath(QStringLiteral("footer-tooltip.png"))));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "../platform/FakeTrayHost.h"
 #include "../state/StoreRig.h"
 #include "../support/QuickProbes.h"
+#include "../support/TestPaths.h"
 #include "app/MenuBarController.h"
 #include "app/Popover.h"
 #include "app/PopupFrame.h"
@@ -156,7 +157,7 @@ private slots:
             QTRY_VERIFY2(shownTexts(panel()).contains(text), qPrintable(text));
         seeWholePanel();
         if (tab == QLatin1String("Alerts")) QVERIFY(find(panel(), QStringLiteral("alertsTabContent")));
-        QVERIFY(saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(popup(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("settings-%1.png").arg(tab.toLower().replace(u' ', u'-'))));
     }
 
@@ -207,7 +208,7 @@ private slots:
         QQuickItem *server = nullptr;
         QTRY_VERIFY((server = find(root, QStringLiteral("windowServerField"))));
         QVERIFY(!server->isEnabled());
-        QVERIFY(saveScreenshot(view, QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("settings-window.png")));
+        QVERIFY(saveScreenshot(view, besideTest(SCREENSHOTS_DIR), QStringLiteral("settings-window.png")));
     }
 
     // Signing out while the panel is open turns it into the account and general settings, no tabs.
@@ -251,8 +252,8 @@ private slots:
         QTRY_VERIFY(!problem->isVisible());
         store().setServerURL(before);
         seeWholePanel();
-        QVERIFY(saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("settings-signed-out.png")));
+        QVERIFY(
+            saveScreenshot(popup(), besideTest(SCREENSHOTS_DIR), QStringLiteral("settings-signed-out.png")));
 
         SettingsWindow window(*m_engine);
         window.show();
@@ -265,7 +266,7 @@ private slots:
         QQuickItem *windowServer = nullptr;
         QTRY_VERIFY((windowServer = find(root, QStringLiteral("windowServerField"))));
         QVERIFY(windowServer->isEnabled());
-        QVERIFY(saveScreenshot(window.window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window.window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("settings-window-signed-out.png")));
     }
 };

@@ -2,6 +2,7 @@
 #include "../support/QuickProbes.h"
 #include "../support/RecordingBrowser.h"
 #include "../support/SignInPage.h"
+#include "../support/TestPaths.h"
 #include "../support/Tickers.h"
 #include "SandboxProcess.h"
 #include "app/AppDelegate.h"
@@ -135,7 +136,7 @@ class tst_ShellSignIn : public QObject {
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         second.setProcessEnvironment(environment);
-        second.start(QStringLiteral(MENUBAR_EXECUTABLE), {callback});
+        second.start(besideTest(MENUBAR_EXECUTABLE), {callback});
         QVERIFY(second.waitForStarted());
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 15000);
         QCOMPARE(second.exitCode(), 0);
@@ -226,8 +227,7 @@ private slots:
         openFromTheTray();
         if (QTest::currentTestFailed()) return;
         QVERIFY(find(popup()->contentItem(), QStringLiteral("connectView")));
-        QVERIFY(
-            saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("popup-signed-out.png")));
+        QVERIFY(saveScreenshot(popup(), besideTest(SCREENSHOTS_DIR), QStringLiteral("popup-signed-out.png")));
 
         signInThroughTheService();
         if (QTest::currentTestFailed()) return;
@@ -244,8 +244,7 @@ private slots:
         if (QTest::currentTestFailed()) return;
         QTRY_COMPARE(popup()->width(), qRound(m_menuBar->popover()->mainWidth()));
         QVERIFY(popup()->width() >= 600);
-        QVERIFY(
-            saveScreenshot(popup(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("popup-signed-in.png")));
+        QVERIFY(saveScreenshot(popup(), besideTest(SCREENSHOTS_DIR), QStringLiteral("popup-signed-in.png")));
         QTest::keyClick(popup(), Qt::Key_Escape);
         QTRY_VERIFY(!popup()->isVisible());
         QVERIFY(!m_menuBar->frame()->ticking());
@@ -314,7 +313,8 @@ private slots:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         launch.setProcessEnvironment(environment);
-        launch.start(QStringLiteral(MENUBAR_EXECUTABLE), {QStringLiteral("marlowfin-menubar://auth?code=c&state=s")});
+        launch.start(besideTest(MENUBAR_EXECUTABLE),
+                     {QStringLiteral("marlowfin-menubar://auth?code=c&state=s")});
         QVERIFY(launch.waitForFinished(15000));
         QCOMPARE(launch.exitStatus(), QProcess::NormalExit);
         QCOMPARE(launch.exitCode(), 1);

@@ -1,5 +1,6 @@
 #include "../state/StoreRig.h"
 #include "../support/FilesUnder.h"
+#include "../support/TestPaths.h"
 #include "app/ReadOnlyProfile.h"
 #include "app/SingleInstance.h"
 #include "app/StatusPublisher.h"
@@ -229,7 +230,7 @@ private slots:
         for (const QString &line : {QStringLiteral("$1.2k first app"), QStringLiteral("$3.4k second app")}) {
             QProcess app;
             app.setProcessChannelMode(QProcess::ForwardedChannels);
-            app.start(QStringLiteral(STATUS_INSTANCE_EXECUTABLE), {socketPath(), line});
+            app.start(besideTest(STATUS_INSTANCE_EXECUTABLE), {socketPath(), line});
             QVERIFY(app.waitForStarted());
             QTRY_VERIFY_WITH_TIMEOUT(printed.last()->line == line, 20'000);
             QCOMPARE(app.state(), QProcess::Running);
@@ -340,7 +341,7 @@ private slots:
         QTemporaryDir home;
         QProcess status;
         status.setProcessEnvironment(homeAt(home));
-        status.start(QStringLiteral(MENUBAR_EXECUTABLE),
+        status.start(besideTest(MENUBAR_EXECUTABLE),
                      profile + QStringList{"--print-status", "--format", "genmon", "--timeout", "0"});
         QVERIFY(status.waitForFinished(15'000));
         QCOMPARE(status.exitCode(), 0);
@@ -449,7 +450,7 @@ private slots:
         Next started(socketPath(), noEngine, alone.tag());
         QProcess app;
         app.setProcessChannelMode(QProcess::ForwardedChannels);
-        app.start(QStringLiteral(STATUS_INSTANCE_EXECUTABLE), {socketPath(), QStringLiteral("$1.2k")});
+        app.start(besideTest(STATUS_INSTANCE_EXECUTABLE), {socketPath(), QStringLiteral("$1.2k")});
         QVERIFY(app.waitForStarted());
         QVERIFY(started.finished());
         QCOMPARE(started.printed.reports().size(), 1);
@@ -471,7 +472,7 @@ private slots:
         QTemporaryDir home;
         QProcess status;
         status.setProcessEnvironment(homeAt(home));
-        status.start(QStringLiteral(MENUBAR_EXECUTABLE),
+        status.start(besideTest(MENUBAR_EXECUTABLE),
                      {"--print-status", "--format", "json", "--changed-from", "0123456789abcdef"});
         QVERIFY(status.waitForFinished(15'000));
         QCOMPARE(status.exitCode(), 0);
@@ -495,7 +496,7 @@ private slots:
                      QStringLiteral(
                          "\"$0\" --print-status --format json --changed-from %1 >/dev/null & echo $!; read x")
                          .arg(notRunning),
-                     QStringLiteral(MENUBAR_EXECUTABLE)});
+                     besideTest(MENUBAR_EXECUTABLE)});
         QVERIFY(shell.waitForReadyRead(15'000));
         const QString pid = QString::fromLatin1(shell.readLine()).trimmed();
         QVERIFY(!pid.isEmpty());
@@ -545,7 +546,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
         QProcess process;
-        process.start(QStringLiteral(MENUBAR_EXECUTABLE), arguments);
+        process.start(besideTest(MENUBAR_EXECUTABLE), arguments);
         QVERIFY(process.waitForFinished(15'000));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 2);

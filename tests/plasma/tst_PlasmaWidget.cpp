@@ -1,3 +1,4 @@
+#include "../support/TestPaths.h"
 #include "PlasmoidStub.h"
 #include "state/StatusFormat.h"
 
@@ -59,9 +60,9 @@ class tst_PlasmaWidget : public QObject {
     {
         config.insert(QStringLiteral("launcher"), launcher);
         view = std::make_unique<QQuickView>();
-        view->engine()->addImportPath(QStringLiteral(PLASMA_STUBS_DIR));
+        view->engine()->addImportPath(besideTest(PLASMA_STUBS_DIR));
         view->setResizeMode(QQuickView::SizeRootObjectToView);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(PLASMOID_DIR "/contents/ui/main.qml")));
+        view->setSource(QUrl::fromLocalFile(besideTest(PLASMOID_DIR "/contents/ui/main.qml")));
         for (const QQmlError &error : view->errors())
             qWarning().noquote() << error.toString();
         if (view->status() != QQuickView::Ready) return false;
@@ -102,14 +103,14 @@ private slots:
     // What Plasma reads to list and load the widget.
     void metadata()
     {
-        QFile file(QStringLiteral(PLASMOID_DIR "/metadata.json"));
+        QFile file(besideTest(PLASMOID_DIR "/metadata.json"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QJsonParseError error;
         const QJsonObject metadata = QJsonDocument::fromJson(file.readAll(), &error).object();
         QCOMPARE(error.error, QJsonParseError::NoError);
         const QJsonObject plugin = metadata.value(QStringLiteral("KPlugin")).toObject();
         QCOMPARE(plugin.value(QStringLiteral("Id")).toString(), packageId);
-        QCOMPARE(QDir(QStringLiteral(PLASMOID_DIR)).dirName(), packageId);
+        QCOMPARE(QDir(besideTest(PLASMOID_DIR)).dirName(), packageId);
         QCOMPARE(plugin.value(QStringLiteral("Version")).toString(), QStringLiteral(PROJECT_VERSION));
         QCOMPARE(plugin.value(QStringLiteral("Name")).toString(), QStringLiteral("Marlowfin"));
         QVERIFY(!plugin.value(QStringLiteral("Description")).toString().isEmpty());
@@ -120,7 +121,7 @@ private slots:
         QCOMPARE(metadata.value(QStringLiteral("X-Plasma-API")).toString(),
                  QStringLiteral("declarativeappletscript"));
         const QString script = metadata.value(QStringLiteral("X-Plasma-MainScript")).toString();
-        QVERIFY(QFile::exists(QStringLiteral(PLASMOID_DIR "/contents/") + script));
+        QVERIFY(QFile::exists(besideTest(PLASMOID_DIR "/contents") + u'/' + script));
     }
 
     // Plasma's own package tool takes the widget, where Plasma is installed.
@@ -140,7 +141,7 @@ private slots:
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(tool,
                       {QStringLiteral("--type"), QStringLiteral("Plasma/Applet"), QStringLiteral("--install"),
-                       QStringLiteral(PLASMOID_DIR), QStringLiteral("--packageroot"), root.path()});
+                       besideTest(PLASMOID_DIR), QStringLiteral("--packageroot"), root.path()});
         QVERIFY(process.waitForFinished(60'000));
         QVERIFY2(process.exitCode() == 0, process.readAll().constData());
         QVERIFY(QFile::exists(root.filePath(packageId + QStringLiteral("/contents/ui/main.qml"))));
@@ -299,7 +300,7 @@ private slots:
     // running, the widget says so.
     void watchCommandReachesTheProgram()
     {
-        QVERIFY(load(QStringLiteral(MENUBAR_EXECUTABLE)));
+        QVERIFY(load(besideTest(MENUBAR_EXECUTABLE)));
         QTemporaryDir home;
         QVERIFY(QDir(home.path()).mkpath(QStringLiteral("runtime")));
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),

@@ -1,3 +1,4 @@
+#include "../support/TestPaths.h"
 #include "platform/DesktopEntry.h"
 
 #include <QFile>
@@ -51,7 +52,7 @@ private slots:
     // The package's entry is the one the app writes for itself, starting the installed program by name.
     void packagedEntryIsTheSame()
     {
-        QCOMPARE(read(QStringLiteral(DATA_DIR "/marlowfin-menubar.desktop")),
+        QCOMPARE(read(besideTest(DATA_DIR "/marlowfin-menubar.desktop")),
                  DesktopEntry(QStringLiteral("/nowhere"), QStringLiteral("marlowfin-menubar")).text());
     }
 
@@ -79,7 +80,7 @@ private slots:
         const QString named = entry.text().section(QStringLiteral("\nIcon="), 1).section(u'\n', 0, 0);
         QCOMPARE(entry.iconPath(), dir.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/") + named +
                                                 QStringLiteral(".svg")));
-        QCOMPARE(read(entry.iconPath()), read(QStringLiteral(DATA_DIR "/marlowfin-menubar.svg")));
+        QCOMPARE(read(entry.iconPath()), read(besideTest(DATA_DIR "/marlowfin-menubar.svg")));
         QVERIFY(!read(entry.iconPath()).isEmpty());
 
         // A damaged icon is put right on the next start, though the entry itself is unchanged.
@@ -87,7 +88,7 @@ private slots:
         QVERIFY(icon.open(QIODevice::WriteOnly | QIODevice::Truncate));
         icon.close();
         QVERIFY(!entry.ensure());
-        QCOMPARE(read(entry.iconPath()), read(QStringLiteral(DATA_DIR "/marlowfin-menubar.svg")));
+        QCOMPARE(read(entry.iconPath()), read(besideTest(DATA_DIR "/marlowfin-menubar.svg")));
     }
 
     void unwritableFolderReportsAnError()

@@ -1,3 +1,4 @@
+#include "../support/TestPaths.h"
 #include "platform/TrayIcon.h"
 
 #include <QDir>
@@ -72,9 +73,9 @@ void saveScreenshot(const QString &name, const QColor &panel, const QColor &text
     painter.drawText(QRect(x, 0, strip.width() - x, strip.height()), Qt::AlignVCenter,
                      QStringLiteral("$2.4k 3.21x"));
     painter.end();
-    QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
+    QDir().mkpath(besideTest(SCREENSHOTS_DIR));
     QVERIFY(strip.scaled(strip.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                .save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(name)));
+                .save(QDir(besideTest(SCREENSHOTS_DIR)).filePath(name)));
 }
 
 } // namespace

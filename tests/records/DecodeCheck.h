@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../support/Fixtures.h"
+#include "../support/TestPaths.h"
 #include "records/DecodeError.h"
 #include "records/JsonReader.h"
 

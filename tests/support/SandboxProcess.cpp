@@ -1,5 +1,7 @@
 #include "SandboxProcess.h"
 
+#include "TestPaths.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QTimer>
-
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -119,11 +120,11 @@ bool SandboxProcess::stopSpawned()
 
 SandboxProcess::SandboxProcess(QStringList arguments) : m_network(new QNetworkAccessManager)
 {
-    const QString binary = QStringLiteral(SANDBOX_BINARY);
-    if (binary.isEmpty()) {
+    if (QByteArrayView(SANDBOX_BINARY).isEmpty()) {
         m_error = "marlowfin-sandbox is not part of this build (MARLOWFIN_BUILD_SANDBOX is OFF)";
         return;
     }
+    const QString binary = besideTest(SANDBOX_BINARY);
     if (!arguments.contains("--port"))
         arguments << "--port"
                   << "0";

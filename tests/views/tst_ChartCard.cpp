@@ -1,5 +1,5 @@
-#include "../support/Fixtures.h"
 #include "../support/QuickProbes.h"
+#include "../support/TestPaths.h"
 #include "app/MenuBarController.h"
 #include "platform/StatusItem.h"
 #include "records/Payload.h"
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(area.contains(sceneRect(marker)));
         QVERIFY(qAbs(sceneRect(marker).center().x() - over(fraction).x()) <= area.width() / 14 / 2 + 1);
         if (fraction > 0.99)
-            QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+            QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                    QStringLiteral("chart-selected-right-edge.png")));
 
         // Below the chart: the pointer left the plot.
@@ -280,8 +280,8 @@ private slots:
         QTRY_VERIFY(shownText(TrendChartModel::allHiddenText));
         QVERIFY(!seen(plot()));
         QVERIFY(!seen(card()));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("chart-all-hidden.png")));
+        QVERIFY(
+            saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("chart-all-hidden.png")));
 
         click(find(QStringLiteral("legend:revenue")));
         QTRY_VERIFY(seen(plot()));
@@ -338,7 +338,7 @@ private slots:
         QCOMPARE(model->scale().leftFormat.prefix(), axisPrefix);
         QCOMPARE(model->scale().leftFormat.text(12'000), axisPrefix + QStringLiteral("12K"));
         if (spendCurrency.isEmpty())
-            QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+            QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                    QStringLiteral("chart-chart-currency.png")));
     }
 
@@ -372,7 +372,7 @@ private slots:
         const QRectF frame = sceneRect(text->parentItem());
         QVERIFY(qAbs(sceneRect(text).center().x() - frame.center().x()) < 1);
         QVERIFY(qAbs(sceneRect(text).center().y() - frame.center().y()) < 1);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), screenshot));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), screenshot));
     }
 
     // The header's accessory slot takes the chart's pickers at its right, beside the legend.
@@ -483,7 +483,7 @@ private slots:
         m_store->setChart(chart);
         show();
         QVERIFY(seen(plot()));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), screenshot));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), screenshot));
     }
 };
 

@@ -1,5 +1,5 @@
-#include "../support/Fixtures.h"
 #include "../support/ManualClock.h"
+#include "../support/TestPaths.h"
 #include "FreshStore.h"
 #include "records/Payload.h"
 #include "views/DashboardModel.h"

@@ -1,5 +1,5 @@
-#include "../support/Fixtures.h"
 #include "../support/QuickProbes.h"
+#include "../support/TestPaths.h"
 #include "../support/Tickers.h"
 #include "LogoHost.h"
 #include "app/MenuBarController.h"
@@ -521,8 +521,7 @@ private slots:
         QCOMPARE(shownText("0.72x")->property("color").value<QColor>(), StatusColors::red);
         QCOMPARE(shownText("1.34x")->property("color").value<QColor>(), StatusColors::green);
         QVERIFY(!shownText(DashboardModel::partialText));
-        QVERIFY(
-            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("dashboard-tiles.png")));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("dashboard-tiles.png")));
     }
 
     // A template layout places the budget tile beside spend, the sections it lists dropped.
@@ -546,8 +545,8 @@ private slots:
         // Tiles the layout does not list are not shown.
         for (const char *text : {"Sales", "CAC", "Paid FE ROAS"})
             QVERIFY2(!shownText(text), text);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("dashboard-budget.png")));
+        QVERIFY(
+            saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("dashboard-budget.png")));
     }
 
     // Names and messages from the service show exactly as they came, never read as markup: an image
@@ -651,8 +650,8 @@ private slots:
         QCOMPARE(notice->property("color").value<QColor>(), StatusColors::orange);
         // Above the tiles.
         QVERIFY(notice->mapToScene({}).y() < shownText("Spend")->mapToScene({}).y());
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("dashboard-partial.png")));
+        QVERIFY(
+            saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("dashboard-partial.png")));
     }
 
     // A dashboard with only the simple sources table shows it under the tiles; a row's name expands it.
@@ -681,7 +680,7 @@ private slots:
         for (const char *text : {"Source", "Spend", "ROAS", "Meta", "$1,200", "2.50x", "Total"})
             QVERIFY2(inTable(text), text);
         QVERIFY(!inTable("Spring sale"));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("sources-simple-table.png")));
         // Under the tiles, inside the popup's width.
         QVERIFY(inTable("Source")->mapToScene({}).y() > shownText("CAC")->mapToScene({}).y() + 20);
@@ -709,7 +708,7 @@ private slots:
         QTRY_VERIFY(fullyShown(shownText("Quit")));
         // Nested rows are indented under their parent.
         QVERIFY(inTable("Spring sale")->mapToScene({}).x() > inTable("Meta")->mapToScene({}).x());
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("sources-simple-table-expanded.png")));
 
         click(inTable("Meta"));
@@ -763,7 +762,7 @@ private slots:
         }
         QCOMPARE(shownText("Everything else")->property("color").value<QColor>().rgba(), Theme::muted.rgba());
         QCOMPARE(shownText("Facebook")->property("color").value<QColor>().rgba(), Theme::foreground.rgba());
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("sources-simple-table-channels.png")));
     }
 
@@ -784,8 +783,8 @@ private slots:
         QVERIFY(!find("periodIsland")->isVisible());
         QVERIFY(!find("refreshButton")->isEnabled());
         QVERIFY(!shownText("Spend"));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("dashboard-loading.png")));
+        QVERIFY(
+            saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("dashboard-loading.png")));
         m_store->setLoading(false);
     }
 
@@ -804,8 +803,8 @@ private slots:
                                 .arg(sharpness(shown))));
         QCOMPARE(find("hideDataButton")->property("symbol").toString(), QStringLiteral("eye.slash"));
         QCOMPARE(m_store->title(), Store::productName);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
-                               QStringLiteral("dashboard-hidden.png")));
+        QVERIFY(
+            saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("dashboard-hidden.png")));
         click(find("hideDataButton"));
         QTRY_VERIFY(!m_store->hideData());
     }
@@ -857,7 +856,7 @@ private slots:
         // The selected period has its checkmark, the others keep the room for one.
         QCOMPARE(shownText("Last 7 days")->parentItem()->childItems().first()->opacity(), 1.0);
         QCOMPARE(shownText("Last 30 days")->parentItem()->childItems().first()->opacity(), 0.0);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("period-menu.png")));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("period-menu.png")));
 
         click(shownText("Last 30 days"));
         QCOMPARE(m_store->period(), QStringLiteral("last_30"));
@@ -956,7 +955,7 @@ private slots:
         QTRY_VERIFY(fullyShown(title));
         QCOMPARE(title->property("text").toString(), QStringLiteral("March 2024"));
         QTRY_VERIFY(popoverInsideWindow(form));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("custom-range-calendar.png")));
 
         // Two months back, then the 12th.
@@ -1013,8 +1012,7 @@ private slots:
         QVERIFY(row("Acme Brand")->property("dimmed").toBool());
         QVERIFY(!row("Acme Search")->property("checked").toBool());
         QVERIFY(!row("All accounts")->property("checked").toBool());
-        QVERIFY(
-            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("accounts-list.png")));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("accounts-list.png")));
 
         click(shownText("Acme Brand"));
         QTRY_VERIFY(m_store->selectedAccounts().contains(QStringLiteral("f1")));
@@ -1068,7 +1066,7 @@ private slots:
             QVERIFY(popoverInsideWindow(panel));
         }
         QCOMPARE(list->property("atYEnd").toBool(), true);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("accounts-list-40-end.png")));
 
         QQuickItem *last = nullptr;
@@ -1095,8 +1093,7 @@ private slots:
         QTRY_VERIFY(fullyShown(shownText("Leads")));
         QVERIFY(!shownText("Agency view"));
         QTRY_VERIFY(popoverInsideWindow(panel));
-        QVERIFY(
-            saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR), QStringLiteral("template-search.png")));
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR), QStringLiteral("template-search.png")));
     }
 
     // The column picker offers the funnel's sections in order, and the search filters them in any case.
@@ -1131,7 +1128,7 @@ private slots:
             QVERIFY2(!shownIn(panel, text), text);
         QVERIFY(fullyShown(find("fieldSearchClear")));
         QTRY_VERIFY(popoverInsideWindow(panel));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("table-columns-search.png")));
 
         click(find("fieldSearchClear"));
@@ -1271,7 +1268,7 @@ private slots:
         QCOMPARE(smooth->opacity(), smoothEnabled ? 1.0 : 0.5);
         QVERIFY(inPanel("gridSwitch")->property("checked").toBool());
         QCOMPARE(inPanel("valuesSwitch")->property("checked").toBool(), display.has_value());
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                display ? QStringLiteral("chart-settings-bar.png")
                                        : QStringLiteral("chart-settings.png")));
 
@@ -1327,7 +1324,7 @@ private slots:
         m_controller->popover()->setMorph(&morph);
         QCOMPARE(drawnWidth(table), 542.0);
         QCOMPARE(popupWidth(), 600.0);
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("funnel-table-collapsed.png")));
 
         QQuickItem *button = find("toggleAllSections");
@@ -1361,7 +1358,7 @@ private slots:
         QTRY_COMPARE(Tickers::find({window(), &morph, frame}), QStringList());
         QVERIFY(shownText("Collapse"));
         QVERIFY(fullyShown(shownText("CTR")));
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("funnel-table-expanded.png")));
 
         // And back, from one section header.
@@ -1410,7 +1407,7 @@ private slots:
         QVERIFY(shownText("TikTok")->mapToScene({}).y() > shownText("Second account")->mapToScene({}).y());
         auto *model = qobject_cast<SourcesFunnelTableModel *>(popover("sourcesFunnelTableModel"));
         QTRY_VERIFY(!model->rowMorph().ticking());
-        QVERIFY(saveScreenshot(window(), QStringLiteral(SCREENSHOTS_DIR),
+        QVERIFY(saveScreenshot(window(), besideTest(SCREENSHOTS_DIR),
                                QStringLiteral("funnel-table-rows-open.png")));
 
         click(shownText(QStringLiteral("Meta")));

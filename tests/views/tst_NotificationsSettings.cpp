@@ -1,3 +1,4 @@
+#include "../support/TestPaths.h"
 #include "SandboxProcess.h"
 #include "alerts/NotificationCenter.h"
 #include "alerts/NotificationPreferencesModel.h"
@@ -138,7 +139,7 @@ class tst_NotificationsSettings : public QObject {
 
     void screenshot(const QString &name)
     {
-        const QString folder = QStringLiteral(SCREENSHOTS_DIR);
+        const QString folder = besideTest(SCREENSHOTS_DIR);
         QDir().mkpath(folder);
         m_window->grabWindow().save(folder + QStringLiteral("/notifications-settings-") + name +
                                     QStringLiteral(".png"));

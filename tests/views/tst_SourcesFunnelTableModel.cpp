@@ -1,4 +1,4 @@
-#include "../support/Fixtures.h"
+#include "../support/TestPaths.h"
 #include "FreshStore.h"
 #include "views/FunnelSourcesTable.h"
 #include "views/SectionMorph.h"

@@ -1,3 +1,4 @@
+#include "../support/TestPaths.h"
 #include "views/StageMark.h"
 
 #include <QDir>
@@ -264,11 +265,10 @@ private slots:
         QVERIFY2(object, qPrintable(component.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(object.get());
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        QDir().mkpath(QStringLiteral(SCREENSHOTS_DIR));
+        QDir().mkpath(besideTest(SCREENSHOTS_DIR));
         const QImage image = window->grabWindow();
         QVERIFY(!image.isNull());
-        QVERIFY(
-            image.save(QDir(QStringLiteral(SCREENSHOTS_DIR)).filePath(QStringLiteral("stage-marks.png"))));
+        QVERIFY(image.save(QDir(besideTest(SCREENSHOTS_DIR)).filePath(QStringLiteral("stage-marks.png"))));
     }
 };
 
