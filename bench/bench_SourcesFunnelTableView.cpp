@@ -4,6 +4,7 @@
 //
 // Run the release build: the frame should stay within the table's 8 ms budget.
 #include "FunnelTableFixture.h"
+#include "QuickBenchMain.h"
 #include "views/SourcesFunnelTableModel.h"
 
 #include <QGuiApplication>
@@ -53,7 +54,8 @@ struct View {
     void settle()
     {
         f.now += 1;
-        QTest::qWaitFor([this] { return !model.rowMorph().ticking() && !f.morph.ticking(); });
+        if (!QTest::qWaitFor([this] { return !model.rowMorph().ticking() && !f.morph.ticking(); }))
+            qFatal("the table's animations did not end");
         frame();
     }
 };
@@ -126,11 +128,5 @@ BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quickBenchMain(argc, argv);
 }

@@ -5,6 +5,7 @@
 //
 // Run the release build: frames should stay under 4 ms.
 
+#include "QuickBenchMain.h"
 #include "views/TrendChartModel.h"
 #include "views/TrendMorph.h"
 #include "views/TrendPlot.h"
@@ -155,7 +156,10 @@ void BM_IdleFrames(benchmark::State &state)
             return;
         }
         // The first frames settle, the chart's appearing included.
-        QTest::qWaitFor([&] { return !plot.plot.animating(); });
+        if (!QTest::qWaitFor([&] { return !plot.plot.animating(); })) {
+            state.SkipWithError("the chart's appearing did not end");
+            return;
+        }
         QTest::qWait(300);
         frames = 0;
         QTest::qWait(1000);
@@ -174,11 +178,5 @@ BENCHMARK(BM_IdleFrames)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quickBenchMain(argc, argv);
 }
