@@ -284,9 +284,11 @@ SettingsFileRepair::Outcome SettingsFileRepair::repair(const QString &path, bool
     const QString aside = path + QStringLiteral(".damaged");
     if (keepOriginal) {
         QFile::remove(aside);
+        // Without the copy the file is still repaired: its unsafe values cannot be read either way,
+        // and left in place they stop every launch.
         if (!QFile::copy(path, aside) || !PrivateFiles::makePrivate(aside)) {
             qWarning("Cannot keep the damaged settings file as %s", qPrintable(aside));
-            return Outcome::Failed;
+            keepOriginal = false;
         }
     }
     QSaveFile cleaned(path);

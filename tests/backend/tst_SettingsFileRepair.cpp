@@ -1,5 +1,6 @@
 #include "backend/SettingsFileRepair.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -141,6 +142,21 @@ private slots:
         QVERIFY(QFile::copy(aside.fileName(), copy));
         QCOMPARE(SettingsFileRepair::repair(copy, false), SettingsFileRepair::Outcome::Repaired);
         QVERIFY(!QFile::exists(copy + QStringLiteral(".damaged")));
+    }
+
+    // Without room for the copy the file is still repaired: left as it is, it would stop every launch.
+    void repairsWhereTheCopyCannotGo()
+    {
+        QTemporaryDir folder;
+        const QString path = write(folder, "period=last_7\nlastUser=" + kTooDeep + "\n");
+        QVERIFY(QDir().mkpath(path + QStringLiteral(".damaged/in-the-way")));
+
+        QCOMPARE(SettingsFileRepair::repair(path), SettingsFileRepair::Outcome::Repaired);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(SettingsFileRepair::check(file.readAll()).dropped, QStringList());
+        QCOMPARE(QSettings(path, QSettings::IniFormat).value(QStringLiteral("period")).toString(),
+                 QStringLiteral("last_7"));
     }
 };
 
