@@ -428,7 +428,8 @@ private slots:
         m_server->capabilities = capabilities;
         QSignalSpy changed(&m_desk->notifier, &Notifier::authorizationChanged);
         m_desk->notifier.refreshAuthorization();
-        QVERIFY(changed.wait());
+        // The bus's answer for a missing service took over five seconds under ASan beside other suites.
+        QVERIFY(changed.wait(MARLOWFIN_TRY_TIMEOUT_MS));
         QCOMPARE(m_desk->notifier.authorization(), authorization);
         QCOMPARE(m_desk->notifier.sounds(), sounds);
     }
