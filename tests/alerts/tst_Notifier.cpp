@@ -428,8 +428,8 @@ private slots:
         m_server->capabilities = capabilities;
         QSignalSpy changed(&m_desk->notifier, &Notifier::authorizationChanged);
         m_desk->notifier.refreshAuthorization();
-        // The bus's answer for a missing service took over five seconds under ASan beside other suites.
-        QVERIFY(changed.wait(MARLOWFIN_TRY_TIMEOUT_MS));
+        // The bus may already know the service is gone, and the refresh then ends before a wait begins.
+        QTRY_VERIFY(!changed.isEmpty());
         QCOMPARE(m_desk->notifier.authorization(), authorization);
         QCOMPARE(m_desk->notifier.sounds(), sounds);
     }
