@@ -237,15 +237,10 @@ bool safeItem(const QString &item)
     const bool dateTime = item.startsWith(QLatin1String("@DateTime("));
     if (!dateTime && !item.startsWith(QLatin1String("@Variant("))) return true;
     const QByteArray bytes = QStringView(item).sliced(dateTime ? 10 : 9).toLatin1();
-    return SettingsFileRepair::safeVariant(bytes, dateTime);
+    return VariantWalk(bytes, dateTime).variant(0);
 }
 
 } // namespace
-
-bool SettingsFileRepair::safeVariant(QByteArrayView bytes, bool nullFlag)
-{
-    return VariantWalk(bytes, nullFlag).variant(0);
-}
 
 SettingsFileRepair::Checked SettingsFileRepair::check(QByteArrayView text)
 {

@@ -22,8 +22,4 @@ public:
     // Leaves `path` without its unsafe values. The file as it was stays beside it as "<path>.damaged"
     // when `keepOriginal`. Failed: the file holds some and could not be rewritten.
     static Outcome repair(const QString &path, bool keepOriginal = true);
-
-    // Whether `bytes` (a QDataStream of one QVariant) decodes within the input's own size and a small
-    // depth, holding only the types the app writes.
-    static bool safeVariant(QByteArrayView bytes, bool nullFlag);
 };
