@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <utility>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
@@ -73,6 +74,13 @@ class tst_SettingsPanel : public QObject {
         QTRY_VERIFY((entry = findText(popup()->contentItem(), text)) && shownOpacity(entry) == 1);
         // The list stays inside the popup, where the user can reach it.
         QTRY_VERIFY(QRectF(QPointF(0, 0), popup()->size()).contains(sceneRect(entry)));
+        // The list may still be sliding into place; a click then lands on its neighbour. Click where it
+        // rests: the same place on two readings in a row.
+        QRectF last;
+        QTRY_VERIFY([&] {
+            const QRectF now = sceneRect(entry);
+            return std::exchange(last, now) == now;
+        }());
         click(popup(), entry);
     }
 
