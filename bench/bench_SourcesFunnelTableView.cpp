@@ -1,19 +1,24 @@
 // The sources funnel table drawn in a window over the large workspace of FunnelTableFixture.h: the frame
 // in which an animation starts, after a click has changed the model (the model's update, then the
-// window's polish, sync and render). Software rendering, offscreen; times per frame in milliseconds.
+// window's polish, sync and render), and the slowest frame of a whole row animation. Software rendering,
+// offscreen; times per frame in milliseconds.
 //
-// Run the release build: the frame should stay within the table's 8 ms budget.
+// Run the release build: the frame in which an animation starts should stay within the table's 8 ms
+// budget.
 #include "FunnelTableFixture.h"
 #include "QuickBenchMain.h"
 #include "views/SourcesFunnelTableModel.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QtQml/qqmlextensionplugin.h>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -50,6 +55,13 @@ struct View {
 
     void frame() { benchmark::DoNotOptimize(window.grabWindow()); }
 
+    // The lines that have views.
+    qsizetype views() const
+    {
+        auto *lines = table->findChild<QQuickItem *>(QStringLiteral("funnelLines"));
+        return lines ? lines->childItems().size() : 0;
+    }
+
     // Past the end of every animation, drawn.
     void settle()
     {
@@ -83,6 +95,49 @@ void BM_ExpandRow(benchmark::State &state)
     state.counters["lines"] = double(v.model.lineCount());
 }
 BENCHMARK(BM_ExpandRow)->Arg(0)->Arg(20)->ArgName("source")->Unit(benchmark::kMillisecond);
+
+// Every frame of a source opening its 300 accounts, at 60 frames a second; the slowest is the time.
+// The accounts that grow into sight get their views over the first frames they show in.
+void BM_ExpandRowSlowestFrame(benchmark::State &state)
+{
+    View v;
+    if (!v.open()) {
+        state.SkipWithError("the table was not shown");
+        return;
+    }
+    const QString source = QStringLiteral("source:0");
+    QSignalSpy stepped(&v.model.rowMorph(), &RowMorph::fractionsChanged);
+    v.settle();
+    int frames = 0;
+    for (auto _ : state) {
+        if (v.model.expanded().contains(source)) {
+            v.model.toggleRow(source);
+            v.settle();
+        }
+        constexpr qint64 frameTime = 1'000'000'000 / 60;
+        QElapsedTimer clock;
+        clock.start();
+        v.model.toggleRow(source);
+        v.frame();
+        qint64 slowest = clock.nsecsElapsed();
+        frames = 1;
+        while (v.model.rowMorph().ticking()) {
+            v.f.now += 1.0 / 60;
+            stepped.clear();
+            // The animation's own timer takes the step; the next frame comes no sooner than on a screen.
+            if (!stepped.wait(1000)) qFatal("the rows did not move");
+            QThread::usleep(std::max<qint64>(0, (frameTime - clock.nsecsElapsed()) / 1000));
+            clock.restart();
+            v.frame();
+            slowest = std::max(slowest, clock.nsecsElapsed());
+            ++frames;
+        }
+        state.SetIterationTime(double(slowest) / 1e9);
+    }
+    state.counters["frames"] = frames;
+    state.counters["views"] = double(v.views());
+}
+BENCHMARK(BM_ExpandRowSlowestFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A column section opens while a source shows its 300 accounts.
 void BM_ExpandSection(benchmark::State &state)
@@ -122,6 +177,7 @@ void BM_FrameAtRest(benchmark::State &state)
     for (auto _ : state)
         v.frame();
     state.counters["lines"] = double(v.model.lineCount());
+    state.counters["views"] = double(v.views());
 }
 BENCHMARK(BM_FrameAtRest)->Unit(benchmark::kMillisecond);
 } // namespace

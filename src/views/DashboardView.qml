@@ -262,6 +262,7 @@ ColumnLayout {
                     objectName: "funnelSourcesTable"
                     visible: dash.showsDashboard && table.hasTable
                     Layout.fillWidth: true
+                    viewport: scroller
                     accessory: Component { TableColumnsMenu { compact: true } }
                 }
                 DashboardSkeleton {

@@ -6,6 +6,8 @@ Card {
     id: card
     // The column picker, shown when the table offers columns to pick.
     property Component accessory: null
+    // The scroller the card sits in: table lines out of its sight get no views.
+    property Item viewport: null
     readonly property SourcesFunnelTableModel table: model
 
     visible: model.hasTable
@@ -20,5 +22,6 @@ Card {
         objectName: "sourcesFunnelTable"
         table: model
         accessory: card.accessory
+        viewport: card.viewport
     }
 }

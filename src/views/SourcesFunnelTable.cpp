@@ -129,3 +129,52 @@ double SourcesFunnelTable::nameColumnWidth(double naturalWidth, double minWidth,
 {
     return metrics.nameWidth + std::max(0.0, minWidth - naturalWidth);
 }
+
+bool SourcesFunnelTable::centred(const Group &group, const QSet<QString> &collapsed)
+{
+    const bool shut = !group.isExpandable() || collapsed.contains(group.key);
+    return shut && group.collapsed.size() == 1;
+}
+
+QList<SourcesFunnelTable::Span> SourcesFunnelTable::spans(const SourcesTablePayload &table,
+                                                          const Fractions &fractions,
+                                                          const SourcesTableMetrics &metrics,
+                                                          double nameWidth)
+{
+    QList<Span> out{{0, nameWidth + metrics.spendWidth}};
+    double x = nameWidth + metrics.spendWidth;
+    for (const Group &group : table.groups) {
+        const double width = groupWidth(group, fractions, metrics);
+        out.append({x + groupGap, width});
+        x += groupGap + width;
+    }
+    return out;
+}
+
+QList<SourcesFunnelTable::Place> SourcesFunnelTable::places(const SourcesTablePayload &table,
+                                                            const Fractions &fractions,
+                                                            const SourcesTableMetrics &metrics,
+                                                            double nameWidth, const QSet<QString> &collapsed)
+{
+    QList<Place> out;
+    const QList<Span> sections = spans(table, fractions, metrics, nameWidth);
+    for (qsizetype at = 0; at < table.groups.size(); ++at) {
+        const Group &group = table.groups[at];
+        const Span section = sections[at + 1];
+        const bool centre = centred(group, collapsed);
+        double used = 0;
+        QList<double> widths;
+        for (const SourcesTablePayload::Column &column : group.columns) {
+            widths.append(columnWidth(group, column.key, fractions, metrics));
+            used += widths.last();
+        }
+        // The columns sit together, centred or against the section's right edge.
+        double x = section.x + (centre ? (section.width - used) / 2 : section.width - used);
+        for (qsizetype c = 0; c < group.columns.size(); ++c) {
+            const QString &key = group.columns[c].key;
+            out.append({key, {x, widths[c]}, metrics.width(key), centre});
+            x += widths[c];
+        }
+    }
+    return out;
+}

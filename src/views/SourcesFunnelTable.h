@@ -64,4 +64,32 @@ public:
                                const SourcesTableMetrics &metrics);
     // The name column takes whatever the table has to spare up to `minWidth`.
     static double nameColumnWidth(double naturalWidth, double minWidth, const SourcesTableMetrics &metrics);
+
+    // A collapsed section down to one column centres it.
+    static bool centred(const Group &group, const QSet<QString> &collapsed);
+
+    // A stretch across the table, from its left edge.
+    struct Span {
+        double x = 0;
+        double width = 0;
+        bool operator==(const Span &) const = default;
+    };
+    // The pinned name and spend columns, then each section's tinted area, left to right; a line's
+    // stripe covers these and leaves the gaps between them.
+    static QList<Span> spans(const SourcesTablePayload &table, const Fractions &fractions,
+                             const SourcesTableMetrics &metrics, double nameWidth);
+
+    // Where one section column sits: its width now and at full size. A narrowing column keeps its
+    // text where it was against its aligned edge, cut off on the other side.
+    struct Place {
+        QString key;
+        Span span;
+        double natural = 0;
+        bool centred = false;
+        bool operator==(const Place &) const = default;
+    };
+    // Every column of every section, in the table's order.
+    static QList<Place> places(const SourcesTablePayload &table, const Fractions &fractions,
+                               const SourcesTableMetrics &metrics, double nameWidth,
+                               const QSet<QString> &collapsed);
 };

@@ -27,6 +27,8 @@ SourcesFunnelTableModel::SourcesFunnelTableModel(Store &store, SectionMorph &mor
     : QObject(parent), m_store(store), m_colors(SourcesTableColors::menuBar()),
       m_metrics(SourcesTableMetrics::mac()), m_rows(std::move(now)), m_lines(this)
 {
+    connect(this, &SourcesFunnelTableModel::widthsChanged, this, &SourcesFunnelTableModel::placeCells);
+    connect(this, &SourcesFunnelTableModel::sectionsChanged, this, &SourcesFunnelTableModel::placeCells);
     setMorph(&morph);
     connect(&store, &Store::sourcesTableChanged, this, &SourcesFunnelTableModel::tableArrived);
     connect(&store, &Store::stageMarksChanged, this, &SourcesFunnelTableModel::sectionsChanged);
@@ -165,7 +167,7 @@ QVariantList SourcesFunnelTableModel::groups() const
             {QStringLiteral("title"), shortTitle ? *group.short_ : group.label},
             {QStringLiteral("expandable"), expandable},
             {QStringLiteral("shut"), shut},
-            {QStringLiteral("centred"), shut && group.collapsed.size() == 1},
+            {QStringLiteral("centred"), SourcesFunnelTable::centred(group, shutKeys)},
             {QStringLiteral("stage"), group.stage.value_or(QString())},
             {QStringLiteral("stageColor"), stage},
             {QStringLiteral("tint"), plain ? QColor(Qt::transparent) : faded(stage, 0.04)},
@@ -209,6 +211,55 @@ QStringList SourcesFunnelTableModel::groupKeys() const
             out.append(group.key);
     }
     return out;
+}
+
+QStringList SourcesFunnelTableModel::cellKeys() const
+{
+    QStringList out;
+    if (const auto &table = m_store.sourcesTable()) {
+        for (const Group &group : table->groups) {
+            for (const SourcesTablePayload::Column &column : group.columns)
+                out.append(column.key);
+        }
+    }
+    return out;
+}
+
+QList<qreal> SourcesFunnelTableModel::cellNaturals() const
+{
+    QList<qreal> out;
+    for (const QString &key : cellKeys())
+        out.append(m_metrics.width(key));
+    return out;
+}
+
+void SourcesFunnelTableModel::placeCells()
+{
+    Places places;
+    QList<bool> centred;
+    if (const auto &table = m_store.sourcesTable()) {
+        const SourcesFunnelTable::Fractions open = fractions();
+        const double names = nameWidth();
+        for (const SourcesFunnelTable::Place &place :
+             SourcesFunnelTable::places(*table, open, m_metrics, names, collapsed())) {
+            centred.append(place.centred);
+            places.xs.append(place.span.x);
+            places.widths.append(place.span.width);
+        }
+        for (const SourcesFunnelTable::Span &span :
+             SourcesFunnelTable::spans(*table, open, m_metrics, names)) {
+            places.spanXs.append(span.x);
+            places.spanWidths.append(span.width);
+        }
+    }
+    if (centred != m_centred) {
+        m_centred = centred;
+        emit centringChanged();
+    }
+    if (places != m_places) {
+        m_places = places;
+        emit placesChanged();
+    }
 }
 
 qreal SourcesFunnelTableModel::nameWidth() const

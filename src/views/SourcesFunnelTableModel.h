@@ -49,6 +49,18 @@ class SourcesFunnelTableModel : public QObject {
     Q_PROPERTY(QVariantList groupWidths READ groupWidths NOTIFY widthsChanged)
     Q_PROPERTY(QVariantList columnWidths READ columnWidths NOTIFY widthsChanged)
 
+    // The section columns' keys in the table's order, their widths at full size, and whether each is
+    // centred in its section.
+    Q_PROPERTY(QStringList cellKeys READ cellKeys NOTIFY tableChanged)
+    Q_PROPERTY(QList<qreal> cellNaturals READ cellNaturals NOTIFY tableChanged)
+    Q_PROPERTY(QList<bool> cellCentred READ cellCentred NOTIFY centringChanged)
+    // Where each section column sits across the table and how wide it is now, and the stretches a
+    // line's stripe covers; they move with the frames of a section animation and change only then.
+    Q_PROPERTY(QList<qreal> cellXs READ cellXs NOTIFY placesChanged)
+    Q_PROPERTY(QList<qreal> cellWidths READ cellWidths NOTIFY placesChanged)
+    Q_PROPERTY(QList<qreal> spanXs READ spanXs NOTIFY placesChanged)
+    Q_PROPERTY(QList<qreal> spanWidths READ spanWidths NOTIFY placesChanged)
+
     // The drawn lines, rows on their way out included, and how far each is grown in.
     Q_PROPERTY(SourcesFunnelLines *rows READ rows CONSTANT)
 
@@ -85,6 +97,13 @@ public:
 
     QStringList groupKeys() const;
     QVariantList groupColumns() const;
+    QStringList cellKeys() const;
+    QList<qreal> cellNaturals() const;
+    QList<bool> cellCentred() const { return m_centred; }
+    QList<qreal> cellXs() const { return m_places.xs; }
+    QList<qreal> cellWidths() const { return m_places.widths; }
+    QList<qreal> spanXs() const { return m_places.spanXs; }
+    QList<qreal> spanWidths() const { return m_places.spanWidths; }
 
     SourcesFunnelLines *rows() { return &m_lines; }
     // Each drawn line as the view reads it.
@@ -109,6 +128,8 @@ signals:
     void tableChanged();
     void sectionsChanged();
     void widthsChanged();
+    void placesChanged();
+    void centringChanged();
 
 private:
     void tableArrived();
@@ -119,6 +140,7 @@ private:
     QVariantMap lineContent(const Line &line) const;
     QVariantList columns(const SourcesTablePayload::Group &group) const;
     SourcesFunnelTable::Fractions fractions() const;
+    void placeCells();
 
     Store &m_store;
     QPointer<SectionMorph> m_morph;
@@ -136,4 +158,14 @@ private:
         QVariantMap shown[4];
     };
     mutable QHash<QString, CachedLine> m_lineCache;
+    // Kept, so that every cell reads one list, and a frame that moves nothing changes nothing.
+    QList<bool> m_centred;
+    struct Places {
+        QList<qreal> xs;
+        QList<qreal> widths;
+        QList<qreal> spanXs;
+        QList<qreal> spanWidths;
+        bool operator==(const Places &) const = default;
+    };
+    Places m_places;
 };

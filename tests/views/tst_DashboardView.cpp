@@ -98,10 +98,12 @@ SourcesTablePayload sourcesTable()
 }
 
 // The drawn width of the funnel table now, before the row positioner's next layout pass.
+// The pinned columns and the sections, side by side.
 qreal drawnWidth(QQuickItem *table)
 {
     qreal width = 0;
-    for (QQuickItem *child : table->childItems())
+    const auto *columns = table->findChild<QQuickItem *>(QStringLiteral("tableColumns"));
+    for (QQuickItem *child : columns ? columns->childItems() : QList<QQuickItem *>())
         width += child->width();
     return width;
 }
@@ -1389,8 +1391,9 @@ private slots:
         m_settings->setValue(QStringLiteral("serverURL"), QStringLiteral("http://127.0.0.1:9"));
         m_store->setSourcesTable(sourcesTable());
         show();
+        // The lines are made with the first frame that shows them.
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Meta"))));
         QQuickItem *meta = shownText(QStringLiteral("Meta"));
-        QVERIFY(fullyShown(meta));
         QVERIFY(!shownText(QStringLiteral("Spring sale")));
         click(meta);
         QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Spring sale"))));
@@ -1424,8 +1427,8 @@ private slots:
         m_store->setSourcesTable(sourcesTable());
         show();
         auto *model = qobject_cast<SourcesFunnelTableModel *>(popover("sourcesFunnelTableModel"));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Meta"))));
         QQuickItem *metaName = shownText(QStringLiteral("Meta"));
-        QVERIFY(fullyShown(metaName));
         const QPointer<QQuickItem> chevron = findAny(up(metaName, "rowName"), QStringLiteral("rowChevron"));
         const QPointer<QQuickItem> tiktok = shownText(QStringLiteral("TikTok"));
         QVERIFY(chevron && tiktok);
