@@ -430,12 +430,9 @@ Item {
         cacheBuffer: 4 * root.metrics.rowHeight
         viewport: root.viewport
         delegate: FunnelLine {}
-    }
 
-    // One tooltip for every name: a view of its own in each of hundreds of lines costs more than the rows.
-    HoverHandler {
-        id: namesHover
-        target: lines
+        // One tooltip for every name: one in each of hundreds of lines would cost more than the lines.
+        HoverHandler { id: namesHover }
     }
     PlainToolTip {
         id: nameTip

@@ -1466,6 +1466,32 @@ private slots:
         QCOMPARE(findText(window()->contentItem(), QStringLiteral("$3,000")), revenue.data());
     }
 
+    // A name shows itself whole in a tooltip under the pointer, on rows that open and on rows that do not.
+    void funnelNameToolTips()
+    {
+        m_store->setSourcesTable(sourcesTable());
+        show();
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Meta"))));
+        click(shownText(QStringLiteral("Meta")));
+        QTRY_VERIFY(fullyShown(shownText(QStringLiteral("Other campaigns"))));
+        const auto tip = [this]() -> QObject * {
+            for (QObject *object : window()->contentItem()->findChildren<QObject *>()) {
+                if (QByteArray(object->metaObject()->className()).startsWith("PlainToolTip") &&
+                    object->property("visible").toBool() &&
+                    up(qobject_cast<QQuickItem *>(object->parent()), "sourcesFunnelTable"))
+                    return object;
+            }
+            return nullptr;
+        };
+        for (const char *name : {"Other campaigns", "TikTok", "Meta"}) {
+            QQuickItem *text = shownText(QString::fromUtf8(name));
+            QVERIFY2(text, name);
+            QTest::mouseMove(window(), centre(text) + QPoint(0, 1));
+            QTest::mouseMove(window(), centre(text));
+            QTRY_VERIFY2(tip() && tip()->property("text").toString() == QString::fromUtf8(name), name);
+        }
+    }
+
     // The column picker sits in the table's top-left header, no taller than the header, and opens its
     // list inside the popup.
     void funnelColumnPicker()
