@@ -275,6 +275,60 @@ private slots:
         QCOMPARE(SourcesFunnelTable::groupWidth(ads(), {{"ads", 0}}, metrics), 48.0);
         QCOMPARE(SourcesFunnelTable::naturalWidth(table({ads()}), {}, metrics), 150.0 + 2 + 48);
     }
+
+    // Where the cells of every section sit across the table, with columns 30 wide after 150 of name and
+    // spend: a section's columns sit against its right edge, or centred when it is down to one.
+    void places_data()
+    {
+        QTest::addColumn<Fractions>("fractions");
+        QTest::addColumn<Ids>("collapsed");
+        QTest::addColumn<QList<double>>("xs");
+        QTest::addColumn<QList<double>>("widths");
+        QTest::addColumn<bool>("centred");
+        QTest::addColumn<double>("leadsAt");
+
+        QTest::newRow("open") << Fractions{} << Ids{} << QList<double>{152, 182, 212, 244, 274}
+                              << QList<double>{30, 30, 30, 30, 30} << false << 244.0;
+        QTest::newRow("collapsed to its key column, centred in the narrowest section")
+            << Fractions{{"ads", 0}} << Ids{"ads"} << QList<double>{161, 161, 191, 202, 232}
+            << QList<double>{0, 30, 0, 30, 30} << true << 202.0;
+        QTest::newRow("half way") << Fractions{{"ads", 0.5}} << Ids{"ads"}
+                                  << QList<double>{152, 167, 197, 214, 244}
+                                  << QList<double>{15, 30, 15, 30, 30} << true << 214.0;
+    }
+
+    void places()
+    {
+        QFETCH(Fractions, fractions);
+        QFETCH(Ids, collapsed);
+        QFETCH(QList<double>, xs);
+        QFETCH(QList<double>, widths);
+        QFETCH(bool, centred);
+        QFETCH(double, leadsAt);
+        SourcesTableMetrics metrics = SourcesTableMetrics::mac();
+        metrics.width = [](const QString &) { return 30.0; };
+        metrics.spendWidth = 50;
+        const SourcesTablePayload t = table({ads(), leads()});
+        const QSet<QString> shut(collapsed.cbegin(), collapsed.cend());
+
+        const QList<SourcesFunnelTable::Place> places =
+            SourcesFunnelTable::places(t, fractions, metrics, 100, shut);
+        QCOMPARE(places.size(), xs.size());
+        for (qsizetype i = 0; i < places.size(); ++i) {
+            QCOMPARE(places[i].span.x, xs[i]);
+            QCOMPARE(places[i].span.width, widths[i]);
+            QCOMPARE(places[i].natural, 30.0);
+            QCOMPARE(places[i].centred, i < 3 && centred);
+        }
+        QCOMPARE(places[3].key, QStringLiteral("leads"));
+
+        // The stripes cover the pinned columns and each section, and leave the gaps between them.
+        const QList<SourcesFunnelTable::Span> spans = SourcesFunnelTable::spans(t, fractions, metrics, 100);
+        QCOMPARE(spans.size(), 3);
+        QCOMPARE(spans[0], (SourcesFunnelTable::Span{0, 150}));
+        QCOMPARE(spans[1].x, 152.0);
+        QCOMPARE(spans[2], (SourcesFunnelTable::Span{leadsAt, 60}));
+    }
 };
 
 QTEST_APPLESS_MAIN(tst_SourcesFunnelTable)
