@@ -104,15 +104,6 @@ QQuickItem *LazyRows::itemAt(qreal y) const
     return nullptr;
 }
 
-QList<QQuickItem *> LazyRows::items() const
-{
-    QList<QQuickItem *> out;
-    for (const Row &row : m_rows) {
-        if (row.item) out.append(row.item);
-    }
-    return out;
-}
-
 void LazyRows::componentComplete()
 {
     QQuickItem::componentComplete();

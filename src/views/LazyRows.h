@@ -48,8 +48,6 @@ public:
 
     // The view of the row at `y`, if it has one.
     Q_INVOKABLE QQuickItem *itemAt(qreal y) const;
-    // The views made, top to bottom.
-    QList<QQuickItem *> items() const;
 
 signals:
     void modelChanged();

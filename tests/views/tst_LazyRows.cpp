@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <algorithm>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(Marlowfin_ViewsPlugin)
@@ -43,18 +44,26 @@ class tst_LazyRows : public QObject {
     QQuickItem *m_scroller = nullptr;
     LazyRows *m_rows = nullptr;
 
+    // The views shown, top to bottom.
+    QList<QQuickItem *> views() const
+    {
+        QList<QQuickItem *> out = m_rows->childItems();
+        std::sort(out.begin(), out.end(), [](QQuickItem *a, QQuickItem *b) { return a->y() < b->y(); });
+        return out;
+    }
+
     // The keys of the rows that have views, top to bottom.
     QStringList viewed() const
     {
         QStringList out;
-        for (QQuickItem *item : m_rows->items())
+        for (QQuickItem *item : views())
             out.append(item->property("line").toMap().value(QStringLiteral("key")).toString());
         return out;
     }
 
     QQuickItem *view(const QString &key) const
     {
-        for (QQuickItem *item : m_rows->items()) {
+        for (QQuickItem *item : views()) {
             if (item->property("line").toMap().value(QStringLiteral("key")) == key) return item;
         }
         return nullptr;
