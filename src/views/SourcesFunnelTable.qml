@@ -22,6 +22,10 @@ Item {
     readonly property var cellWidths: table.cellWidths.slice()
     readonly property var spanXs: table.spanXs.slice()
     readonly property var spanWidths: table.spanWidths.slice()
+    // The lines' plain and bold type.
+    readonly property font valueFont: Qt.font({family: Theme.fontFamily, pixelSize: metrics.fontSize})
+    readonly property font totalFont: Qt.font({family: Theme.fontFamily, pixelSize: metrics.fontSize,
+                                               weight: Font.DemiBold})
 
     implicitWidth: columns.width
     implicitHeight: 2 * metrics.headerHeight + lines.implicitHeight
@@ -34,9 +38,8 @@ Item {
         text: cell ? cell.text : ""
         textFormat: Text.PlainText
         color: cell ? cell.color : root.colors.foreground
-        font.family: Theme.fontFamily
-        font.pixelSize: root.metrics.fontSize
-        font.weight: line.total ? Font.DemiBold : Font.Normal
+        // One binding where three would be evaluated for each of thousands of cells.
+        font: line.total ? root.totalFont : root.valueFont
         maximumLineCount: 1
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -52,25 +55,16 @@ Item {
         opacity: fraction * fraction * fraction
         clip: fraction < 1
 
-        // Over the integer count, so that a section animation moves the stripes instead of remaking them.
+        // The stripe, or the rule over the totals, across the pinned columns and each section. Over the
+        // integer count, so that a section animation moves them instead of remaking them.
         Repeater {
-            model: frame.line.striped ? root.spanXs.length : 0
+            model: frame.line.striped || frame.line.total === true ? root.spanXs.length : 0
             Rectangle {
                 required property int index
                 x: root.spanXs[index] || 0
                 width: root.spanWidths[index] || 0
-                height: root.metrics.rowHeight
-                color: root.colors.stripe
-            }
-        }
-        Repeater {
-            model: frame.line.total === true ? root.spanXs.length : 0
-            Rectangle {
-                required property int index
-                x: root.spanXs[index] || 0
-                width: root.spanWidths[index] || 0
-                height: 1
-                color: root.colors.divider
+                height: frame.line.total === true ? 1 : root.metrics.rowHeight
+                color: frame.line.total === true ? root.colors.divider : root.colors.stripe
             }
         }
 
@@ -128,9 +122,7 @@ Item {
                     width: Math.min(implicitWidth, nameCell.width - x - 2)
                     text: frame.line.name || ""
                     textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: root.metrics.fontSize
-                    font.weight: frame.line.depth === 0 ? Font.DemiBold : Font.Normal
+                    font: frame.line.depth === 0 ? root.totalFont : root.valueFont
                     color: frame.line.nameColor || root.colors.foreground
                     elide: Text.ElideRight
                     maximumLineCount: 1
