@@ -254,7 +254,6 @@ void LazyRows::updatePolish()
     for (int at = 0; at < m_rows.size(); ++at) {
         Row &row = m_rows[at];
         const double height = m_rowHeight * row.fraction;
-        row.top = y;
         const bool wanted = ready && row.fraction > 0 && y < bottom && y + height > top;
         if (!wanted) {
             release(row);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
@@ -66,7 +65,6 @@ protected:
 private:
     struct Row {
         double fraction = 1;
-        double top = 0;
         QQuickItem *item = nullptr;
         // Roles changed since the view last read them.
         QList<int> dirty;
